@@ -3,6 +3,7 @@
 #include "common/Folders.h"
 #include "common/TextUtf.h"
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 namespace vespera {
 
 namespace {
+
+std::atomic<bool> debugFlag{false};
 
 namespace fs = std::filesystem;
 
@@ -49,6 +52,10 @@ void AppendToLogFile(const std::u16string& file, std::u16string_view line) {
 }
 
 }  // namespace
+
+bool DebugFlag() { return debugFlag.load(std::memory_order_relaxed); }
+
+void SetDebugFlag(bool on) { debugFlag.store(on, std::memory_order_relaxed); }
 
 std::u16string DebugLogFile() {
   std::u16string desktop = DesktopFolder();

@@ -31,6 +31,11 @@ void DebugLog(std::u16string_view format, const Arguments&... arguments) {
   DebugLogText(FormatText(format, arguments...));
 }
 
+// The process-wide debug flag, off unless the configuration program's command line turns
+// it on. The callers of DebugLog test it; DebugLog itself does not.
+bool DebugFlag();
+void SetDebugFlag(bool on);
+
 namespace platform {
 // The debugger output: OutputDebugStringW on Windows; on the host, standard error when
 // the environment variable VESPERA_DEBUG_STDERR is set, else nowhere.

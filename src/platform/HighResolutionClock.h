@@ -1,0 +1,14 @@
+#pragma once
+// The high-resolution counter and thread sleeps: QueryPerformanceCounter and Sleep on
+// Windows, the steady clock and sleep_for on the host.
+
+#include <cstdint>
+
+namespace vespera {
+
+std::int64_t HighResolutionCounter();
+std::int64_t HighResolutionFrequency();  // counts per second
+
+void SleepMilliseconds(std::uint32_t milliseconds);
+
+}  // namespace vespera
