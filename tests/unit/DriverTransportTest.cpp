@@ -1,6 +1,11 @@
 // The driver's transport: registration, the interface list, the reply wait and the notices,
 // against the virtual mouse in the same process.
+#include "common/DebugLog.h"
+#include "common/TextUtf.h"
 #include "support/DeviceFixture.h"
+#include "support/TempFolder.h"
+#include "unit/FolderOverrides.h"
+#include "unit/TestFiles.h"
 
 #include <array>
 #include <string>
@@ -371,6 +376,33 @@ TEST_F(DeviceTest, DestroyedDriverNoLongerReceivesInput) {
   EXPECT_EQ(DriverOfInstance(kNormalInstance), nullptr);
   mouse_.FloodNotices(10);  // reaches the callback, which finds no driver
   mouse_.WaitUntilIdle();
+}
+
+TEST_F(DeviceTest, DebugLogTracesOpeningAndEveryExchange) {
+  TempFolder desktop;
+  ScopedFolderOverrides overrides({.appData = std::nullopt, .desktop = desktop.Path().u16string()});
+  SetDebugFlag(true);
+  OpenAndGreet();
+  mouse_.SetFaults({.dropReplies = 1});
+  std::uint8_t profile = 0;
+  driver_.GetActiveProfile(profile);
+  SetDebugFlag(false);
+  driver_.GetActiveProfile(profile);
+  const std::string log = Utf16ToUtf8(Utf16LeText(ReadBytes(desktop.Path() / "TQ7 debug.log").substr(2)));
+  const char* expectedLines[] = {
+      "Open USB Driver\r\n",
+      "SetData Out: cmd:40, Key:20, Index:0, Data:0\r\n",
+      "SetData In: cmd:40, Key:20, Index:0, Data:1\r\n",
+      "SetData Out: cmd:52, Key:0, Index:0, Data:0\r\n",
+      "SetData Error ...Error \r\n",
+  };
+  std::size_t from = 0;
+  for (const char* line : expectedLines) {
+    const std::size_t at = log.find(line, from);
+    ASSERT_NE(at, std::string::npos) << line << " in order, in\n" << log;
+    from = at;
+  }
+  EXPECT_EQ(log.find("SetData", log.find("SetData Error")+1), std::string::npos) << "nothing once the flag is off";
 }
 
 }  // namespace
