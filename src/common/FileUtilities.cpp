@@ -153,6 +153,16 @@ bool DeleteFolderTree(std::u16string_view folder) {
   return removed;
 }
 
+int ParseDecimal(std::u16string_view text, std::size_t* used) {
+  const std::u16string_view rest = SkipSpaces(text);
+  std::u16string_view digits = rest;
+  ReadSign(digits);
+  std::size_t count = 0;
+  while (count < digits.size() && digits[count] >= u'0' && digits[count] <= u'9') ++count;
+  if (used != nullptr) *used = count == 0 ? 0 : text.size() - digits.size() + count;
+  return ScanDecimal(text);
+}
+
 int ParseNumber(std::u16string_view text) {
   if (text.find(u"0x") == std::u16string_view::npos) return ScanDecimal(text);
   return text.starts_with(u"0x") ? ScanHex(text.substr(2)) : 0;

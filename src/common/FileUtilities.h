@@ -28,6 +28,11 @@ bool DeleteFolderTree(std::u16string_view folder);
 // a text without a leading number gives 0.
 int ParseNumber(std::u16string_view text);
 
+// Blanks, a sign and decimal digits, as "%d" reads them: " -12x" -> -12, "x" -> 0; values
+// beyond int are held at INT_MIN or INT_MAX. `used` (when given) receives how many units
+// the number took, 0 when there was none.
+int ParseDecimal(std::u16string_view text, std::size_t* used = nullptr);
+
 // What each build asks its file system for DeleteFolderTree
 // (src/platform/*/FileUtilities_*.cpp); paths are full, with native separators.
 namespace platform {

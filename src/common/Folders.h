@@ -7,7 +7,9 @@
 // host build, so the same relative names work in both.
 //
 // Host build: the application-data folder is $VESPERA_APPDATA, else $XDG_CONFIG_HOME,
-// else ~/.config; the desktop is $VESPERA_DESKTOP, else the home folder.
+// else ~/.config; the desktop is $VESPERA_DESKTOP, else the home folder. Windows build:
+// %VESPERA_APPDATA% and %VESPERA_DESKTOP% when set (the program-level tests give each
+// run its own folders), else the shell's folders.
 
 #include <optional>
 #include <string>

@@ -19,6 +19,16 @@ std::u16string ShellFolder(int csidl) {
   return SUCCEEDED(result) ? win32::FromWide(path) : std::u16string();
 }
 
+// A folder named by the environment: the program-level tests give each run of a program
+// its own data and desktop folders this way.
+std::u16string EnvironmentFolder(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size <= 1) return {};
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+  return length > 0 && length < size ? win32::FromWide(value.data(), length) : std::u16string();
+}
+
 }  // namespace
 
 // The buffer grows until the whole name fits: a program folder deeper than MAX_PATH
@@ -34,8 +44,14 @@ std::u16string RunningProgramFile() {
   }
 }
 
-std::u16string SystemAppDataFolder() { return ShellFolder(CSIDL_APPDATA); }
+std::u16string SystemAppDataFolder() {
+  if (auto folder = EnvironmentFolder(L"VESPERA_APPDATA"); !folder.empty()) return folder;
+  return ShellFolder(CSIDL_APPDATA);
+}
 
-std::u16string SystemDesktopFolder() { return ShellFolder(CSIDL_DESKTOP); }
+std::u16string SystemDesktopFolder() {
+  if (auto folder = EnvironmentFolder(L"VESPERA_DESKTOP"); !folder.empty()) return folder;
+  return ShellFolder(CSIDL_DESKTOP);
+}
 
 }  // namespace vespera::platform

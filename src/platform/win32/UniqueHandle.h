@@ -44,6 +44,9 @@ struct CloseRegistryKey { void operator()(HKEY h) const { ::RegCloseKey(h); } };
 struct DestroyWindowHandle { void operator()(HWND h) const { ::DestroyWindow(h); } };
 struct FreeLibraryHandle { void operator()(HMODULE h) const { ::FreeLibrary(h); } };
 struct DeleteGdiObject { void operator()(HGDIOBJ h) const { ::DeleteObject(h); } };
+struct DestroyMenuHandle { void operator()(HMENU h) const { ::DestroyMenu(h); } };
+struct DestroyIconHandle { void operator()(HICON h) const { ::DestroyIcon(h); } };
+struct DeleteDcHandle { void operator()(HDC h) const { ::DeleteDC(h); } };
 
 inline HANDLE InvalidFileHandle() { return INVALID_HANDLE_VALUE; }
 template <typename T> constexpr T NullHandle() { return nullptr; }
@@ -58,6 +61,24 @@ using UniqueRegistryKey = UniqueHandle<HKEY, detail::CloseRegistryKey, detail::N
 using UniqueWindow = UniqueHandle<HWND, detail::DestroyWindowHandle, detail::NullHandle<HWND>>;
 using UniqueModule = UniqueHandle<HMODULE, detail::FreeLibraryHandle, detail::NullHandle<HMODULE>>;
 using UniqueGdiObject = UniqueHandle<HGDIOBJ, detail::DeleteGdiObject, detail::NullHandle<HGDIOBJ>>;
+using UniqueMenu = UniqueHandle<HMENU, detail::DestroyMenuHandle, detail::NullHandle<HMENU>>;
+using UniqueIcon = UniqueHandle<HICON, detail::DestroyIconHandle, detail::NullHandle<HICON>>;
+using UniqueMemoryDc = UniqueHandle<HDC, detail::DeleteDcHandle, detail::NullHandle<HDC>>;
+
+// Selects a GDI object into a DC for the length of a scope, then puts the previous one back.
+class ScopedSelection {
+ public:
+  ScopedSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? ::SelectObject(dc, object) : nullptr) {}
+  ~ScopedSelection() {
+    if (previous_) ::SelectObject(dc_, previous_);
+  }
+  ScopedSelection(const ScopedSelection&) = delete;
+  ScopedSelection& operator=(const ScopedSelection&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
 
 // Runs a callable when the scope ends (CoUninitialize, restoring a selection...).
 template <typename Fn>

@@ -1,0 +1,51 @@
+#pragma once
+// The tray program's hidden window: owns the notification icon, answers its clicks,
+// shows the menu and carries out its commands.
+
+#include "common/MarkupDoc.h"
+#include "platform/win32/BaseWindow.h"
+
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+
+namespace vespera {
+
+inline constexpr UINT WM_TRAY_NOTIFY = 2025;
+inline constexpr UINT kTrayIconId = 129;
+inline constexpr std::size_t kMaxTooltipLength = 127;
+
+// The tooltip text cut to what the icon record holds, never inside a surrogate pair.
+std::u16string TooltipText(std::u16string_view name);
+
+// Brings the configuration program's main window to the front, restoring it when
+// minimised, or starts VesperaControl.exe from the program folder.
+void OpenConfigProgram(const std::u16string& programFolder);
+
+class CTrayIconWnd : public win32::BaseWindow<CTrayIconWnd> {
+ public:
+  explicit CTrayIconWnd(MarkupDoc& language);
+  ~CTrayIconWnd();
+  bool Create();
+
+  std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  void OnCreate();
+  void OnTrayNotify(LPARAM mouseMessage);
+  void OnCommand(UINT command);
+  void AddIcon();
+  void RemoveIcon();
+  void BringLastPopupForward() const;
+  void ShowMenu();
+
+  MarkupDoc& language_;
+  std::u16string programFolder_;
+  std::u16string dataFolder_;
+  win32::UniqueIcon icon_;
+  NOTIFYICONDATAW iconData_{};
+  UINT taskbarCreated_ = 0;
+};
+
+}  // namespace vespera
