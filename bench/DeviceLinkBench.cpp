@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -33,24 +35,29 @@ struct Link {
   }
 };
 
-// Runs the flow once per iteration and reports its mean against the floor.
+// Runs the flow once per iteration and reports the median and the fastest run against
+// the floor. The fastest run shows what the driver itself adds; the median adds what the
+// scheduler costs on a busy machine.
 void RunAgainstFloor(benchmark::State& state, double floorMs, const std::function<int(CUSBDriver&)>& flow) {
   Link link;
   int failures = 0;
-  double totalMs = 0;
+  std::vector<double> samples;
   for (auto _ : state) {
     const auto start = Clock::now();
     failures += flow(link.driver);
     const auto elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     state.SetIterationTime(elapsed / 1000.0);
-    totalMs += elapsed;
+    samples.push_back(elapsed);
     while (DispatchOnePendingMessage()) {
     }
   }
-  const double meanMs = totalMs / static_cast<double>(state.iterations());
+  std::sort(samples.begin(), samples.end());
+  const double medianMs = samples[samples.size() / 2];
+  const double fastestMs = samples.front();
   state.counters["floor_ms"] = floorMs;
-  state.counters["mean_ms"] = meanMs;
-  state.counters["above_floor_pct"] = 100.0 * (meanMs - floorMs) / floorMs;
+  state.counters["median_ms"] = medianMs;
+  state.counters["median_above_pct"] = 100.0 * (medianMs - floorMs) / floorMs;
+  state.counters["fastest_above_pct"] = 100.0 * (fastestMs - floorMs) / floorMs;
   state.counters["failures"] = failures;
 }
 
