@@ -1,0 +1,25 @@
+#pragma once
+// The running programs, as the profile auto-switch asks for them: the process that owns
+// the foreground window, and a snapshot of every process with its program file name.
+// Windows: GetForegroundWindow with GetWindowThreadProcessId, and CreateToolhelp32Snapshot.
+// Host: no window has the foreground (0); the snapshot comes from /proc.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vespera {
+
+struct ProcessEntry {
+  std::uint32_t id = 0;
+  std::u16string programFile;  // the file name without its folder, as the system gives it
+};
+
+// 0 when no window has the foreground.
+std::uint32_t ForegroundProcessId();
+
+// Every process; std::nullopt when the system cannot take the snapshot.
+std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot();
+
+}  // namespace vespera

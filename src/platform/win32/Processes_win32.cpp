@@ -1,0 +1,28 @@
+#include "platform/Processes.h"
+
+#include "platform/win32/UniqueHandle.h"
+#include "platform/win32/WideText.h"
+
+#include <tlhelp32.h>
+
+namespace vespera {
+
+std::uint32_t ForegroundProcessId() {
+  DWORD process = 0;
+  if (HWND foreground = GetForegroundWindow()) GetWindowThreadProcessId(foreground, &process);
+  return process;
+}
+
+std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot() {
+  const win32::UniqueFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return std::nullopt;
+  std::vector<ProcessEntry> processes;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    processes.push_back({entry.th32ProcessID, win32::FromWide(entry.szExeFile)});
+  }
+  return processes;
+}
+
+}  // namespace vespera

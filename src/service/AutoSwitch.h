@@ -1,0 +1,40 @@
+#pragma once
+// The profile auto-switch's decision: which profile's linked application owns the
+// foreground window. Portable; the hosting program takes the foreground process and the
+// process snapshot from the system and resolves shortcuts.
+
+#include "platform/Processes.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vespera {
+
+// Fills the target and returns true when the link is a shortcut that leads to a program.
+using ShortcutResolver = std::function<bool(std::u16string_view link, std::u16string& target)>;
+
+// The file name and extension of a path (after the last \ or / or the drive's colon).
+std::u16string FileNameOfPath(std::u16string_view path);
+
+// Compares two file names as the file system does, without regard to case.
+bool SameFileName(std::u16string_view a, std::u16string_view b);
+
+// The program file of the foreground process; std::nullopt when the snapshot does not
+// list it.
+std::optional<std::u16string> ForegroundProgramFile(std::uint32_t foregroundProcess,
+                                                    std::span<const ProcessEntry> snapshot);
+
+// The lowest-numbered profile whose link, or the target of the shortcut it names, has the
+// foreground program's file name. An empty link never matches.
+std::optional<int> FindLinkedProfile(std::u16string_view foregroundFile, std::span<const std::u16string> links,
+                                     const ShortcutResolver& resolve);
+
+// One run from the system's state: the profile to switch to, if the foreground program is
+// linked to a profile other than the active one.
+std::optional<int> ProfileToSwitchTo(std::span<const std::u16string> links, int activeProfile,
+                                     const ShortcutResolver& resolve);
+
+}  // namespace vespera
