@@ -1,0 +1,91 @@
+#include "settings/MacroFiles.h"
+
+#include "common/Folders.h"
+#include "common/IniFile.h"
+
+#include <string>
+
+namespace vespera {
+
+namespace {
+
+std::u16string Decimal(int value) {
+  std::u16string text;
+  for (const char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
+  return text;
+}
+
+std::u16string MacroSection(std::u16string_view prefix) {
+  std::u16string section(prefix);
+  section += u"MACRO";
+  return section;
+}
+
+// The file name without folder and extension.
+std::u16string FileTitle(std::u16string_view path) {
+  std::size_t start = path.size();
+  while (start > 0 && !IsPathSeparator(path[start - 1])) --start;
+  std::u16string_view name = path.substr(start);
+  const std::size_t dot = name.rfind(u'.');
+  return std::u16string(dot == std::u16string_view::npos ? name : name.substr(0, dot));
+}
+
+}  // namespace
+
+std::u16string SlotFilePath(int group, int deviceIndex, std::u16string_view macroText) {
+  std::u16string path = DataFolder() + u"Profiles";
+  path += kPathSeparator;
+  path += macroText;
+  path += Decimal(group + 1) + u"_" + Decimal(deviceIndex + 1) + u".mcm";
+  return path;
+}
+
+bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u16string_view prefix) {
+  const IniFile file(path);
+  const std::u16string section = MacroSection(prefix);
+  file.WriteString(section, u"NAME", FitNameField(record.name));
+  file.WriteInt(section, u"LOOP_TYPE", record.loopType);
+  file.WriteInt(section, u"REPEAT_TIME", record.repeatCount);
+  file.WriteStruct(section, u"KEY_INFO", EventsToBytes(record.events));
+  return true;
+}
+
+bool LoadMacroFile(MacroRecord& record, const std::u16string& path, bool nameFromFileName,
+                   std::u16string_view prefix) {
+  const IniFile file(path);
+  const std::u16string section = MacroSection(prefix);
+  record.name = FitNameField(nameFromFileName ? FileTitle(path) : file.ReadString(section, u"NAME", u""));
+  record.loopType = static_cast<std::uint8_t>(file.ReadInt(section, u"LOOP_TYPE", 0));
+  record.repeatCount = static_cast<std::uint8_t>(file.ReadInt(section, u"REPEAT_TIME", 0));
+  record.events.fill(MacroEvent{});
+  MacroEventBlock bytes{};
+  if (file.ReadStruct(section, u"KEY_INFO", bytes)) record.events = EventsFromBytes(bytes);
+  NormalizeMacroRecord(record);
+  return true;
+}
+
+void SaveProfileMacro(const MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText) {
+  SaveMacroFile(SlotFilePath(group, deviceIndex, macroText), record, u"");
+}
+
+void LoadProfileMacro(MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText) {
+  LoadMacroFile(record, SlotFilePath(group, deviceIndex, macroText), false, u"");
+}
+
+bool LoadSlot(int slot, MacroRecord& record, std::u16string_view macroText) {
+  if (slot < 0) return false;
+  LoadProfileMacro(record, slot / kSlotsPerGroup, slot % kSlotsPerGroup + kFirstSlotDeviceIndex, macroText);
+  return true;
+}
+
+int CountUsedSlots(std::u16string_view macroText) {
+  MacroRecord record;
+  int used = 0;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    LoadSlot(slot, record, macroText);
+    if (CountDeviceEvents(record, -1) > 0) ++used;
+  }
+  return used;
+}
+
+}  // namespace vespera

@@ -1,0 +1,30 @@
+#include "settings/MacroTransfer.h"
+
+#include "device/SlotTransfer.h"
+#include "settings/MacroFiles.h"
+
+namespace vespera {
+
+int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t functionCode,
+                  const MacroRecord& record) {
+  const auto name = NameFieldBytes(record.name);
+  const std::vector<DeviceEventBytes> events = EncodeDeviceEvents(record);
+  WriteSlot(driver, deviceIndex, name, static_cast<std::uint16_t>(functionCode & 0x3FF),
+            PlayModeOfLoopType(record.loopType), events);
+  return 1;
+}
+
+int ReadButtonMacro(CUSBDriver& driver, int profile, int buttonIndex, std::uint16_t& macroNumber,
+                    std::u16string_view macroText, MacroRecord* record) {
+  MacroRecord readBack;
+  SlotContents slot;
+  const int result = ReadSlot(driver, static_cast<std::uint16_t>(buttonIndex), slot);
+  macroNumber = static_cast<std::uint16_t>(slot.name[0] | (slot.name[1] << 8));
+  readBack.loopType = LoopTypeOfPlayMode(slot.playMode);
+  DecodeDeviceEvents(slot.events, readBack);
+  SaveProfileMacro(readBack, profile, buttonIndex, macroText);
+  if (record) *record = readBack;
+  return result;
+}
+
+}  // namespace vespera

@@ -1,0 +1,24 @@
+#pragma once
+// Macros to and from the mouse: DownloadMacro and ReadButtonMacro.
+
+#include "device/CUSBDriver.h"
+#include "settings/MacroModel.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace vespera {
+
+// Name header, binding with the play mode, then the encoded events (EncodeDeviceEvents)
+// in packets of 15. Always 1: the results of the commands are not checked.
+int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t functionCode,
+                  const MacroRecord& record);
+
+// Reads the macro of a physical button (device index 0..8) of the profile active on the
+// mouse, keeps it as the slot file SaveProfileMacro(record, profile, buttonIndex) and
+// gives the macro number of the button's name header. The record read back is also
+// handed to the caller when `record` is given. The OR of the command results.
+int ReadButtonMacro(CUSBDriver& driver, int profile, int buttonIndex, std::uint16_t& macroNumber,
+                    std::u16string_view macroText, MacroRecord* record = nullptr);
+
+}  // namespace vespera

@@ -1,0 +1,125 @@
+#include "settings/ProfileFiles.h"
+
+#include "common/Folders.h"
+#include "common/IniFile.h"
+#include "platform/FileReplace.h"
+#include "platform/HighResolutionClock.h"
+
+#include <string>
+
+namespace vespera {
+
+namespace {
+
+constexpr std::u16string_view kSettingSection = u"Setting";
+constexpr std::u16string_view kProfileKey = u"Profile";
+constexpr int kReplaceTries = 200;
+constexpr std::uint32_t kReplacePauseMilliseconds = 5;
+
+std::u16string Section(std::u16string_view prefix, std::u16string_view name) {
+  std::u16string section(prefix);
+  section += name;
+  return section;
+}
+
+std::u16string NumberedKey(std::u16string_view stem, int n) {
+  std::u16string key(stem);
+  for (const char c : std::to_string(n)) key.push_back(static_cast<char16_t>(c));
+  return key;
+}
+
+}  // namespace
+
+std::u16string ConfigFilePath() { return DataFolder() + u"config.ini"; }
+
+std::u16string ProfileFilePath(int index) {
+  return DataFolder() + NumberedKey(u"Profile", index) + u".Prf";
+}
+
+void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16string_view prefix) {
+  const IniFile file(path);
+  const std::u16string nameSection = Section(prefix, u"NAME");
+  record.name = FitNameField(file.ReadString(nameSection, u"PROFILE_NAME", u""));
+  record.linkName = FitNameField(file.ReadString(nameSection, u"LINK_NAME", u""));
+  const std::u16string buttonSection = Section(prefix, u"BUTTON");
+  for (int n = 1; n <= kButtonCount; ++n) {
+    file.ReadStruct(buttonSection, NumberedKey(u"BTN_", n), record.buttons[n - 1].bytes);
+  }
+  const std::u16string dpiSection = Section(prefix, u"DPI_SETTING");
+  record.selectedStage = static_cast<std::uint8_t>(file.ReadInt(dpiSection, u"SELECT_STAGE", 0));
+  for (int n = 1; n <= kStageCount; ++n) {
+    std::array<std::uint8_t, CpiStage::kSize> bytes = record.stages[n - 1].ToBytes();
+    if (file.ReadStruct(dpiSection, NumberedKey(u"DPI_", n), bytes)) {
+      record.stages[n - 1] = CpiStage::FromBytes(bytes);
+    }
+  }
+  file.ReadStruct(Section(prefix, u"SETTING"), u"BASE", record.base.bytes);
+}
+
+void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix) {
+  const IniFile file(path);
+  const std::u16string nameSection = Section(prefix, u"NAME");
+  file.WriteString(nameSection, u"PROFILE_NAME", FitNameField(record.name));
+  file.WriteString(nameSection, u"LINK_NAME", FitNameField(record.linkName));
+  const std::u16string buttonSection = Section(prefix, u"BUTTON");
+  for (int n = 1; n <= kButtonCount; ++n) {
+    file.WriteStruct(buttonSection, NumberedKey(u"BTN_", n), record.buttons[n - 1].bytes);
+  }
+  const std::u16string dpiSection = Section(prefix, u"DPI_SETTING");
+  file.WriteInt(dpiSection, u"SELECT_STAGE", record.selectedStage);
+  for (int n = 1; n <= kStageCount; ++n) {
+    file.WriteStruct(dpiSection, NumberedKey(u"DPI_", n), record.stages[n - 1].ToBytes());
+  }
+  file.WriteStruct(Section(prefix, u"SETTING"), u"BASE", record.base.bytes);
+}
+
+void LoadAllProfiles(ProfileSet& set) {
+  set.currentProfile = static_cast<std::uint8_t>(IniFile(ConfigFilePath()).ReadInt(kSettingSection, kProfileKey, 0));
+  for (int i = 0; i < kProfileCount; ++i) LoadProfile(ProfileFilePath(i), set.profiles[i], u"");
+}
+
+bool SaveAllProfiles(const ProfileSet& set) {
+  bool written = IniFile(ConfigFilePath()).WriteInt(kSettingSection, kProfileKey, set.currentProfile);
+  for (int i = 0; i < kProfileCount; ++i) {
+    written &= WriteFileBySwap(ProfileFilePath(i), [&](const std::u16string& temp) {
+      SaveProfile(temp, set.profiles[i], u"");
+    });
+  }
+  return written;
+}
+
+void WriteProfileName(const std::u16string& path, std::u16string_view name) {
+  IniFile(path).WriteString(u"NAME", u"PROFILE_NAME", FitNameField(name));
+}
+
+void WriteLinkName(int index, std::u16string_view link) {
+  IniFile(ProfileFilePath(index)).WriteString(u"NAME", u"LINK_NAME", FitNameField(link));
+}
+
+std::u16string ReadLinkName(int index) {
+  return FitNameField(IniFile(ProfileFilePath(index)).ReadString(u"NAME", u"LINK_NAME", u""));
+}
+
+void ValidateProfileSet(ProfileSet& set) {
+  for (ProfileRecord& record : set.profiles) ResetProfile(record, true);
+  LoadAllProfiles(set);
+  for (ProfileRecord& record : set.profiles) ResetProfile(record, false);
+  if (set.currentProfile > 4) set.currentProfile = 0;
+}
+
+bool WriteFileBySwap(const std::u16string& target,
+                     const std::function<void(const std::u16string& temp)>& write) {
+  const std::u16string temp = target + u".tmp";
+  platform::RemoveFile(temp);
+  if (platform::FileExists(target) && !platform::CopyFileOver(target, temp)) return false;
+  write(temp);
+  for (int attempt = 0; attempt < kReplaceTries; ++attempt) {
+    if (platform::ReplaceFileWith(temp, target)) return true;
+    SleepMilliseconds(kReplacePauseMilliseconds);
+  }
+  const bool copied = platform::CopyFileOver(temp, target);
+  platform::RemoveFile(temp);
+  return copied;
+}
+
+}  // namespace vespera

@@ -1,0 +1,42 @@
+#pragma once
+// The profile files: "config.ini" [Setting] Profile and Profile0.Prf ..
+// Profile4.Prf in the data folder, UTF-16LE profile files read and written through IniFile.
+
+#include "settings/ProfileModel.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vespera {
+
+// Data folder + "config.ini", data folder + "Profile<index>.Prf".
+std::u16string ConfigFilePath();
+std::u16string ProfileFilePath(int index);
+
+// One record under the section prefix ("" in the profile files, "P1_".."P5_" in backups).
+// Loading keeps the bytes a record held for every value that is absent, of the wrong
+// length or with a wrong checksum; names are cut to the 259 units of their field.
+void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16string_view prefix);
+void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix);
+
+void LoadAllProfiles(ProfileSet& set);
+// "config.ini" [Setting] Profile by a single-key write, then each profile file swapped in
+// whole (WriteFileBySwap). True when every file was written.
+bool SaveAllProfiles(const ProfileSet& set);
+
+void WriteProfileName(const std::u16string& path, std::u16string_view name);
+void WriteLinkName(int index, std::u16string_view link);
+std::u16string ReadLinkName(int index);
+
+// Reset to defaults, load, clamp; a current profile above 4 becomes 0.
+void ValidateProfileSet(ProfileSet& set);
+
+// Design brief section 8: the writes go into a temporary copy of the target (target +
+// ".tmp", started from the existing file so other sections survive), which then replaces
+// the target in one atomic step. A replace the system refuses (a reader holding the file
+// without delete sharing) is tried again for about a second; after that the copy is put
+// over the target the ordinary way. False when the content did not reach the target.
+bool WriteFileBySwap(const std::u16string& target, const std::function<void(const std::u16string& temp)>& write);
+
+}  // namespace vespera
