@@ -1,0 +1,99 @@
+#include "service/HidServiceCore.h"
+
+#include "common/Folders.h"
+#include "common/TraySetting.h"
+#include "service/AutoSwitch.h"
+#include "settings/ProfileFiles.h"
+
+#include <array>
+
+namespace vespera {
+
+namespace {
+
+constexpr int kStateAttempts = 5;
+constexpr std::uint32_t kEventMask = 0x01000001;  // bytes 4-7: 01 00 00 01
+constexpr std::uint8_t kEventFlags = 0x01;
+constexpr std::size_t kActiveProfileByte = 8 - kReportDataOffset;
+
+}  // namespace
+
+HidServiceCore::HidServiceCore(CUSBDriver& driver, ServiceHost& host) : driver_(driver), host_(host) {}
+
+void HidServiceCore::Start() {
+  EnsureDataFolder(kDataFolderRelative);
+  EnsureDataFolder(std::u16string(kDataFolderRelative) + u"Profiles\\");
+  StartTrayIfWanted();
+  LoadSettings();
+  driver_.OpenDevice();
+}
+
+void HidServiceCore::LoadSettings() { ValidateProfileSet(profiles_); }
+
+void HidServiceCore::StartTrayIfWanted() {
+  if (ReadEnableTray() != 0) host_.StartTrayProgram();
+}
+
+std::optional<std::uint8_t> HidServiceCore::ReadActiveProfile() {
+  DeviceState state{};
+  for (int attempt = 0; attempt < kStateAttempts; ++attempt) {
+    if (driver_.GetDeviceState(state) == 0) return state[kActiveProfileByte];
+  }
+  return std::nullopt;
+}
+
+void HidServiceCore::OnDevicePlug(bool arrived) {
+  if (!arrived) {
+    host_.StopAutoSwitchTimer();
+    return;
+  }
+  driver_.GetDeviceInfo();
+  ReadActiveProfile();  // the reply is not used; the mouse is awake once it answers
+  driver_.SetEventConfig(0x0000, kEventMask, kEventFlags);
+  host_.StartAutoSwitchTimer();
+  StartTrayIfWanted();
+}
+
+// When every attempt fails there is no reply to take: the service keeps the profile it had.
+void HidServiceCore::OnDeviceNotice() {
+  driver_.AckEvent();
+  if (const std::optional<std::uint8_t> active = ReadActiveProfile()) {
+    if (*active != profiles_.currentProfile) profiles_.currentProfile = *active;
+  }
+}
+
+void HidServiceCore::OnConfigActive(bool configurationStarted) {
+  if (configurationStarted) {
+    paused_ = 1;
+    if (const std::optional<std::uint8_t> active = ReadActiveProfile()) profiles_.currentProfile = *active;
+    return;
+  }
+  paused_ = 0;
+  LoadSettings();
+}
+
+void HidServiceCore::OnLinkChanged(std::uintptr_t profile) {
+  for (int index = 0; index < kProfileCount; ++index) {
+    const bool all = profile < 1 || profile > 4;
+    if (all || static_cast<std::uintptr_t>(index) == profile) {
+      profiles_.profiles[static_cast<std::size_t>(index)].linkName = ReadLinkName(index);
+    }
+  }
+}
+
+void HidServiceCore::OnAutoSwitchTimer() {
+  if (!driver_.IsOpen()) return;
+  const std::optional<std::u16string> foreground = host_.ForegroundProgram();
+  if (!foreground) return;
+  std::array<std::u16string, kProfileCount> links;
+  for (std::size_t i = 0; i < links.size(); ++i) links[i] = profiles_.profiles[i].linkName;
+  const ShortcutResolver resolve = [this](std::u16string_view link, std::u16string& target) {
+    return host_.ResolveShortcut(link, target);
+  };
+  const std::optional<int> linked = FindLinkedProfile(*foreground, links, resolve);
+  if (!linked || *linked == profiles_.currentProfile) return;
+  profiles_.currentProfile = static_cast<std::uint8_t>(*linked);
+  if (!paused_) driver_.SetActiveProfile(profiles_.currentProfile);
+}
+
+}  // namespace vespera

@@ -1,0 +1,7 @@
+// VesperaControl HID.exe: the device service.
+#include "HidDevice.h"
+#include "service/CHidApp.h"
+
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return vespera::CHidApp().Run(vespera::HidDeviceApi()); }
