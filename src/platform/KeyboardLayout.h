@@ -26,7 +26,7 @@ KeyboardLayoutHandle CurrentKeyboardLayout();
 
 // MapVirtualKeyExW: 0 when there is no mapping. VscToVkEx takes 0xE000 | scan code for
 // the extended variant.
-unsigned MapVirtualKey(unsigned code, KeyMapType type, KeyboardLayoutHandle layout);
+unsigned MapKeyCode(unsigned code, KeyMapType type, KeyboardLayoutHandle layout);
 
 // ToUnicodeEx with a key state that is all zero except Caps Lock toggled on, a buffer of
 // 260 units and no flags: the count it returns (negative for a dead key), the units in out.

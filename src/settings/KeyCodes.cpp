@@ -82,7 +82,7 @@ bool NamedByTableOnly(unsigned code) {
 
 std::uint32_t VkToUsage(unsigned vk) {
   const KeyboardLayoutHandle layout = platform::CurrentKeyboardLayout();
-  const unsigned sc = platform::MapVirtualKey(vk, KeyMapType::VkToVsc, layout);
+  const unsigned sc = platform::MapKeyCode(vk, KeyMapType::VkToVsc, layout);
   if (sc == 0 || SearchedByVirtualKey(vk)) {
     for (const KeyCodeRow& row : kKeyCodeTable) {
       if (row.virtualKey == vk) return row.deviceCode;
@@ -90,7 +90,7 @@ std::uint32_t VkToUsage(unsigned vk) {
     return 0;
   }
   const bool extendedWanted =
-      platform::MapVirtualKey(0xE000 | (sc & 0xFF), KeyMapType::VscToVkEx, layout) == vk ||
+      platform::MapKeyCode(0xE000 | (sc & 0xFF), KeyMapType::VscToVkEx, layout) == vk ||
       ExtendedNavigationKey(vk);
   const KeyCodeRow* first = nullptr;
   for (const KeyCodeRow& row : kKeyCodeTable) {
@@ -108,12 +108,13 @@ unsigned UsageToVk(std::uint32_t code) {
   const unsigned sc = row ? row->scanCode : 0;
   const bool extended = row && row->extended != 0;
   if (FixedDeviceCode(code)) return vk;
+  if (sc == 0) return 0;  // no key has scan code 0, whatever a layout answers for it
   const KeyboardLayoutHandle layout = platform::CurrentKeyboardLayout();
   if (!extended) {
-    const unsigned v = platform::MapVirtualKey(sc, KeyMapType::VscToVkEx, layout);
-    return v != 0 ? v : platform::MapVirtualKey(sc, KeyMapType::VscToVk, layout);
+    const unsigned v = platform::MapKeyCode(sc, KeyMapType::VscToVkEx, layout);
+    return v != 0 ? v : platform::MapKeyCode(sc, KeyMapType::VscToVk, layout);
   }
-  const unsigned v = platform::MapVirtualKey(0xE000 | sc, KeyMapType::VscToVkEx, layout);
+  const unsigned v = platform::MapKeyCode(0xE000 | sc, KeyMapType::VscToVkEx, layout);
   if (v != 0) return v;
   return ExtendedNavigationKey(vk) || vk == 0x5B || vk == 0x5C ? vk : 0;
 }
@@ -128,7 +129,7 @@ std::u16string KeyName(unsigned vk) {
   if (text.empty()) text = Hex(vk, false);
   if (text.find(u"VK:") != std::u16string::npos) return text;
   const KeyboardLayoutHandle layout = platform::CurrentKeyboardLayout();
-  const unsigned sc = platform::MapVirtualKey(vk, KeyMapType::VkToVsc, layout);
+  const unsigned sc = platform::MapKeyCode(vk, KeyMapType::VkToVsc, layout);
   std::u16string characters;
   if (platform::KeyCharacters(vk, sc, layout, characters) > 0 && !characters.empty()) {
     // "%c%c" of the character with itself for an ampersand, so that menus show it.

@@ -96,6 +96,35 @@ std::uint32_t DelayOfWord(std::uint16_t word) {
   return (word & 0x8000) ? static_cast<std::uint32_t>(word & 0x7FFF) * 512 : word / 2u;
 }
 
+// One movement from the movement steps starting at `first`: horizontal steps, then
+// vertical ones, as long as neither sum passes 2031. Returns the index of its last step.
+std::size_t GatherMovement(std::span<const DeviceEventBytes> events, std::size_t first, Decoded& d) {
+  int h = 0, v = 0;
+  bool vertical = false;
+  std::size_t k = first;
+  while (true) {
+    const DeviceEventBytes& step = events[k];
+    const int amount = static_cast<std::int8_t>(step[0]);
+    if (SubTypeOf(step) == 0) {
+      h += amount;
+    } else {
+      v += amount;
+      vertical = true;
+    }
+    d.delay = DelayOfWord(ReadU16(&step[2]));
+    if (k + 1 >= events.size() || !IsMovementStep(events[k + 1])) break;
+    const DeviceEventBytes& next = events[k + 1];
+    const int nextAmount = static_cast<std::int8_t>(next[0]);
+    if (SubTypeOf(next) == 0 && (vertical || std::abs(h + nextAmount) > kMaxGatheredMovement)) break;
+    if (SubTypeOf(next) == 1 && std::abs(v + nextAmount) > kMaxGatheredMovement) break;
+    ++k;
+  }
+  d.event.code = kMovementEvent;
+  d.event.flag = 0;
+  d.event.SetMovement(static_cast<std::int16_t>(h), static_cast<std::int16_t>(v));
+  return k;
+}
+
 std::vector<Decoded> Decode(std::span<const DeviceEventBytes> events) {
   std::vector<Decoded> out;
   for (std::size_t j = 0; j < events.size(); ++j) {
@@ -115,30 +144,7 @@ std::vector<Decoded> Decode(std::span<const DeviceEventBytes> events) {
       d.event.code = kWheelEvent;
       d.event.flag = value == 0x01 ? 1 : 0;
     } else if (IsMovementStep(e)) {
-      int h = 0, v = 0;
-      bool vertical = false;
-      std::size_t k = j;
-      while (true) {
-        const DeviceEventBytes& step = events[k];
-        const int amount = static_cast<std::int8_t>(step[0]);
-        if (SubTypeOf(step) == 0) {
-          h += amount;
-        } else {
-          v += amount;
-          vertical = true;
-        }
-        d.delay = DelayOfWord(ReadU16(&step[2]));
-        if (k + 1 >= events.size() || !IsMovementStep(events[k + 1])) break;
-        const DeviceEventBytes& next = events[k + 1];
-        const int nextAmount = static_cast<std::int8_t>(next[0]);
-        if (SubTypeOf(next) == 0 && (vertical || std::abs(h + nextAmount) > kMaxGatheredMovement)) break;
-        if (SubTypeOf(next) == 1 && std::abs(v + nextAmount) > kMaxGatheredMovement) break;
-        ++k;
-      }
-      j = k;
-      d.event.code = kMovementEvent;
-      d.event.flag = 0;
-      d.event.SetMovement(static_cast<std::int16_t>(h), static_cast<std::int16_t>(v));
+      j = GatherMovement(events, j, d);
     } else if (value == kPlaceholderKey) {
       d.event.code = kWaitEvent;
       d.event.flag = 0;

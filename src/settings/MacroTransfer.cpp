@@ -1,6 +1,5 @@
 #include "settings/MacroTransfer.h"
 
-#include "device/SlotTransfer.h"
 #include "settings/MacroFiles.h"
 
 namespace vespera {
@@ -14,14 +13,19 @@ int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t f
   return 1;
 }
 
+MacroRecord MacroFromSlot(const SlotContents& slot, std::uint16_t& macroNumber) {
+  MacroRecord record;
+  macroNumber = static_cast<std::uint16_t>(slot.name[0] | (slot.name[1] << 8));
+  record.loopType = LoopTypeOfPlayMode(slot.playMode);
+  DecodeDeviceEvents(slot.events, record);
+  return record;
+}
+
 int ReadButtonMacro(CUSBDriver& driver, int profile, int buttonIndex, std::uint16_t& macroNumber,
                     std::u16string_view macroText, MacroRecord* record) {
-  MacroRecord readBack;
   SlotContents slot;
   const int result = ReadSlot(driver, static_cast<std::uint16_t>(buttonIndex), slot);
-  macroNumber = static_cast<std::uint16_t>(slot.name[0] | (slot.name[1] << 8));
-  readBack.loopType = LoopTypeOfPlayMode(slot.playMode);
-  DecodeDeviceEvents(slot.events, readBack);
+  const MacroRecord readBack = MacroFromSlot(slot, macroNumber);
   SaveProfileMacro(readBack, profile, buttonIndex, macroText);
   if (record) *record = readBack;
   return result;

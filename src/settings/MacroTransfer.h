@@ -2,6 +2,7 @@
 // Macros to and from the mouse: DownloadMacro and ReadButtonMacro.
 
 #include "device/CUSBDriver.h"
+#include "device/SlotTransfer.h"
 #include "settings/MacroModel.h"
 
 #include <cstdint>
@@ -20,5 +21,9 @@ int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t f
 // handed to the caller when `record` is given. The OR of the command results.
 int ReadButtonMacro(CUSBDriver& driver, int profile, int buttonIndex, std::uint16_t& macroNumber,
                     std::u16string_view macroText, MacroRecord* record = nullptr);
+
+// What a slot read back from the mouse holds: the record (loop type from the play mode,
+// the events decoded and spread) and the macro number, the first unit of the name header.
+MacroRecord MacroFromSlot(const SlotContents& slot, std::uint16_t& macroNumber);
 
 }  // namespace vespera

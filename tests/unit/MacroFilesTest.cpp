@@ -111,5 +111,48 @@ TEST_F(MacroFilesTest, SlotsAndTheirCount) {
   EXPECT_EQ(loaded, Sample(2));
 }
 
+TEST_F(MacroFilesTest, BadFilesLoadInRange) {
+  const std::u16string path = temp_.File(u"bad.mcm");
+  SaveMacroFile(path, Sample(5), u"");
+  const std::string good = test::ReadBytes(std::filesystem::path(path));
+  MacroEventBlock tooLong{};
+  for (auto& b : tooLong) b = 0xFF;  // delays of 0xFFFFFFFF and nothing ever ends
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"truncated", good.substr(0, good.size() / 3)},
+      {"odd byte length", good + "\x01"},
+      {"without byte-order mark", good.substr(2)},
+      {"binary", std::string(3000, '\x9C')},
+      {"wrong struct length", Utf16LeBytes(u"[MACRO]\r\nKEY_INFO=" + Utf8ToUtf16(Hex(std::span(tooLong).first(4799))) + u"\r\n")},
+      {"out-of-range events", Utf16LeBytes(u"[MACRO]\r\nNAME=" + std::u16string(5000, u'x') + u"\r\nKEY_INFO=" +
+                                           Utf8ToUtf16(Hex(tooLong)) + u"\r\n[MACRO]\r\nNAME=second\r\n")},
+  };
+  for (const auto& c : cases) {
+    Store(path, c.bytes);
+    MacroRecord record = Sample(1);
+    LoadMacroFile(record, path, false, u"");
+    EXPECT_LE(record.name.size(), 259u) << c.what;
+    bool ended = false;
+    for (const MacroEvent& event : record.events) {
+      if (ended) {
+        EXPECT_EQ(event, MacroEvent{}) << c.what;
+      }
+      ended = ended || event.IsEnd();
+      if (event.code != kMovementEvent) {
+        EXPECT_LE(event.delay, kMaxMacroDelay) << c.what;
+      }
+    }
+    EXPECT_LE(EncodeDeviceEvents(record).size(), kDeviceEventBuffer) << c.what;
+  }
+  MacroRecord record;
+  LoadMacroFile(record, path, false, u"");
+  EXPECT_EQ(record.name, std::u16string(259, u'x'));
+  EXPECT_EQ(record.events[0].delay, kMaxMacroDelay);
+  EXPECT_EQ(CountDeviceEvents(record), 400);
+}
+
 }  // namespace
 }  // namespace vespera

@@ -5,6 +5,7 @@
 #include "platform/FileReplace.h"
 #include "unit/SettingsTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -274,7 +275,64 @@ TEST_F(ProfileFilesTest, NameAndLinkAreWrittenOnTheirOwn) {
   EXPECT_EQ(ReadLinkName(4), u"") << "no file";
 }
 
-// Design brief section 8: a reader never meets a half-written profile file, even while
+// Bad profile files never crash a load, and whatever loads is in range: unreadable values
+// keep their defaults.
+TEST_F(ProfileFilesTest, BadFilesLoadInRange) {
+  ProfileRecord saved = SampleRecord(2);
+  SaveProfile(ProfileFilePath(0), saved, u"");
+  const std::string good = test::ReadBytes(std::filesystem::path(ProfileFilePath(0)));
+  std::string binary(4096, '\0');
+  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 7919) >> 3);
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool defaults;  // nothing of the file can be read
+  } cases[] = {
+      {"empty", "", true},
+      {"only the byte-order mark", "\xFF\xFE", true},
+      {"truncated in a struct value", good.substr(0, good.size() / 2), false},
+      {"odd byte length", good + "A", false},
+      {"binary", binary, true},
+      {"without byte-order mark", good.substr(2), false},
+      {"UTF-8 text", "[NAME]\r\nPROFILE_NAME=Work\r\n[SETTING]\r\nBASE=00\r\n", false},
+      {"duplicate sections and keys",
+       Utf16LeBytes(u"[NAME]\r\nPROFILE_NAME=First\r\nPROFILE_NAME=Second\r\n[NAME]\r\nLINK_NAME=x\r\n"), false},
+      {"enormous", Utf16LeBytes(u"[NAME]\r\nPROFILE_NAME=" + std::u16string(2 << 20, u'n') + u"\r\n"), false},
+  };
+  for (const auto& c : cases) {
+    Store(ProfileFilePath(0), c.bytes);
+    ProfileSet set;
+    ValidateProfileSet(set);
+    const ProfileRecord& record = set.profiles[0];
+    ProfileRecord clamped = record;
+    ResetProfile(clamped, false);
+    EXPECT_EQ(clamped, record) << c.what;
+    EXPECT_LE(record.name.size(), kMaxNameUnits) << c.what;
+    if (c.defaults) {
+      EXPECT_EQ(record, DefaultProfile()) << c.what;
+    }
+  }
+  Store(ProfileFilePath(0), cases[7].bytes);
+  ProfileSet set;
+  ValidateProfileSet(set);
+  EXPECT_EQ(set.profiles[0].name, u"First") << "the first key of a name counts";
+  EXPECT_EQ(set.profiles[0].linkName, u"") << "later sections of the same name are not seen";
+}
+
+TEST_F(ProfileFilesTest, StructValuesOfEveryWrongLengthAreNotTaken) {
+  ProfileRecord record = DefaultProfile();
+  for (std::size_t length = 0; length <= ButtonAssignment::kSize + 2; ++length) {
+    if (length == ButtonAssignment::kSize) continue;
+    std::vector<std::uint8_t> bytes(length, 0x11);
+    Store(ProfileFilePath(0), Utf16LeBytes(u"[BUTTON]\r\nBTN_1=" + Utf8ToUtf16(Hex(bytes)) + u"\r\n[DPI_SETTING]\r\nDPI_1=" +
+                                           Utf8ToUtf16(Hex(std::span(bytes).first(std::min<std::size_t>(length, 2)))) +
+                                           u"\r\n"));
+    LoadProfile(ProfileFilePath(0), record, u"");
+    ASSERT_EQ(record, DefaultProfile()) << "length " << length;
+  }
+}
+
+// Whole-file saves: a reader never meets a half-written profile file, even while
 // saves run one after another.
 TEST_F(ProfileFilesTest, ReadersNeverSeeAHalfWrittenFile) {
   ProfileSet first, second;

@@ -160,7 +160,7 @@ int Characters(unsigned virtualKey, KeyboardLayoutHandle layout, std::u16string&
 
 KeyboardLayoutHandle CurrentKeyboardLayout() { return ChosenLayout(); }
 
-unsigned MapVirtualKey(unsigned code, KeyMapType type, KeyboardLayoutHandle layout) {
+unsigned MapKeyCode(unsigned code, KeyMapType type, KeyboardLayoutHandle layout) {
   switch (type) {
     case KeyMapType::VkToVsc: return code <= 0xFF ? KeyToScan(code, layout) : 0;
     case KeyMapType::VscToVk: return ScanToKey(code & 0xFF, true, layout);

@@ -24,8 +24,17 @@ KeyboardLayoutHandle CurrentKeyboardLayout() {
   return reinterpret_cast<KeyboardLayoutHandle>(GetKeyboardLayout(thread));
 }
 
-unsigned MapVirtualKey(unsigned code, KeyMapType type, KeyboardLayoutHandle layout) {
-  return MapVirtualKeyExW(code, static_cast<UINT>(type), reinterpret_cast<HKL>(layout));
+unsigned MapKeyCode(unsigned code, KeyMapType type, KeyboardLayoutHandle layout) {
+  const HKL hkl = reinterpret_cast<HKL>(layout);
+  const UINT key = MapVirtualKeyExW(code, static_cast<UINT>(type), hkl);
+  if (type != KeyMapType::VscToVkEx || (code & 0xFF00) != 0xE000) return key;
+  // Some systems (Wine) drop the extended prefix here and answer for the plain scan code:
+  // an answer counts only when its key maps back to the same extended scan code.
+  if (key != 0 && MapVirtualKeyExW(key, MAPVK_VK_TO_VSC_EX, hkl) == code) return key;
+  for (UINT candidate = 1; candidate <= 0xFE; ++candidate) {
+    if (MapVirtualKeyExW(candidate, MAPVK_VK_TO_VSC_EX, hkl) == code) return candidate;
+  }
+  return 0;
 }
 
 int KeyCharacters(unsigned virtualKey, unsigned scanCode, KeyboardLayoutHandle layout, std::u16string& out) {

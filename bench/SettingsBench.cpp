@@ -1,0 +1,121 @@
+// The settings' device transfers against the virtual mouse at its 1 ms latency, each
+// beside its protocol floor: the exchanges times the latency plus the pauses the commands
+// themselves take.
+//   build/host/bench/settings_bench
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "common/Folders.h"
+#include "device/CUSBDriver.h"
+#include "platform/MessageWindow.h"
+#include "settings/MacroTransfer.h"
+#include "settings/PerformanceBlocks.h"
+#include "vmouse/InProcessHid.h"
+#include "vmouse/VirtualMouse.h"
+
+namespace {
+
+using namespace vespera;
+
+constexpr double kLatencyMilliseconds = 1.0;
+
+// A driver talking to a virtual mouse at 1 ms latency, data folder in a temporary folder.
+struct Bench {
+  Bench() {
+    folder = std::filesystem::temp_directory_path() / "vespera-settings-bench";
+    std::filesystem::create_directories(folder);
+    SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
+    EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
+    driver.OpenDevice();
+    driver.GetDeviceInfo();
+    while (DispatchOnePendingMessage()) {
+    }
+  }
+  ~Bench() {
+    SetFolderOverridesForTests({});
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+  std::filesystem::path folder;
+  vmouse::VirtualMouse mouse{std::chrono::milliseconds(1)};
+  vmouse::InProcessHid hid{mouse};
+  CUSBDriver driver{vmouse::InProcessHid::Api()};
+};
+
+Bench& Shared() {
+  static Bench bench;
+  return bench;
+}
+
+// 198 steps: keys, mouse buttons and the wheel with delays, as a recorded macro has them.
+MacroRecord Macro198() {
+  MacroRecord record;
+  record.name = u"Bench";
+  for (int i = 0; i < 198; ++i) {
+    const std::uint8_t codes[] = {0x04, 0x16, 0x9A, 0x2C, 0x9D};
+    record.events[i] = {static_cast<std::uint8_t>(i % 2), codes[(i / 2) % 5], 0,
+                        static_cast<std::uint32_t>(5 + i % 40), 0};
+  }
+  return record;
+}
+
+void ReportFloor(benchmark::State& state, int exchanges, double pausesMilliseconds) {
+  const double floor = exchanges * kLatencyMilliseconds + pausesMilliseconds;
+  state.counters["floor_ms"] = floor;
+  state.counters["exchanges"] = exchanges;
+}
+
+// Name (busy 1 ms), binding (no pause), 14 packets of events (sleep 4 ms each).
+void BM_DownloadMacro198(benchmark::State& state) {
+  Bench& bench = Shared();
+  const MacroRecord record = Macro198();
+  for (auto _ : state) DownloadMacro(bench.driver, 2, 0xB2, record);
+  ReportFloor(state, 16, 1 + 14 * 4);
+}
+BENCHMARK(BM_DownloadMacro198)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+// Name (busy 1 ms), binding and 14 groups of events (no pause); then the slot file.
+void BM_ReadButtonMacro198(benchmark::State& state) {
+  Bench& bench = Shared();
+  DownloadMacro(bench.driver, 2, 0xB2, Macro198());
+  std::uint16_t number = 0;
+  for (auto _ : state) ReadButtonMacro(bench.driver, 0, 2, number, u"Macro");
+  ReportFloor(state, 16, 1);
+}
+BENCHMARK(BM_ReadButtonMacro198)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+// Report rate and SensorBlock (sleep 1 ms each), DebounceBlock and the ButtonTimingBlock's
+// read and write (busy 1 ms each).
+void BM_WritePerformanceBlocks(benchmark::State& state) {
+  Bench& bench = Shared();
+  ProfileSet set;
+  for (auto& record : set.profiles) record = DefaultProfile();
+  for (auto _ : state) {
+    WriteReportRate(bench.driver, set.profiles[0]);
+    WriteSensorBlock(bench.driver, set.profiles[0]);
+    WriteDebounce(bench.driver, set, 0);
+  }
+  ReportFloor(state, 5, 5);
+}
+BENCHMARK(BM_WritePerformanceBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+// Report rate and SensorBlock (sleep 1 ms each), DebounceBlock and ButtonTimingBlock
+// (busy 1 ms each).
+void BM_ReadPerformanceBlocks(benchmark::State& state) {
+  Bench& bench = Shared();
+  ProfileSet set;
+  for (auto& record : set.profiles) record = DefaultProfile();
+  for (auto _ : state) {
+    ReadSensorBlock(bench.driver, set.profiles[0]);
+    ReadDebounce(bench.driver, set, 0);
+  }
+  ReportFloor(state, 4, 4);
+}
+BENCHMARK(BM_ReadPerformanceBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();
