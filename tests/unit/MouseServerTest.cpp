@@ -115,6 +115,21 @@ TEST_F(MouseServerTest, EveryDeviceClientReceivesEveryReply) {
   ASSERT_EQ(mouse_.Log().size(), 2u) << "one request, one reply";
 }
 
+TEST_F(MouseServerTest, AWriterIsAnsweredAtOnceAndHearsNoReports) {
+  auto device = ConnectDevice();
+  auto writer = Connect(Role::Writer);
+  mouse_.FloodNotices(500);  // queued for the device client, who does not read yet
+  const wire::ReportMessage request = Request(kNormalInterfaceId, 0x52, 0x00);
+  writer->Send(wire::EncodeReport(FrameType::Output, request));
+  const std::optional<wire::Frame> answer = writer->Receive(kWait);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(wire::DecodeOutputResult(*answer), true);
+  EXPECT_FALSE(writer->Receive(50)) << "no interfaces, no input reports";
+  const std::optional<wire::Frame> reply = NextOfType(*device, FrameType::Input);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(wire::DecodeReport(*reply)->report[0], 0x42) << "the notices came first";
+}
+
 TEST_F(MouseServerTest, WritesTheMouseRefusesAreAnsweredAsRefused) {
   auto client = ConnectDevice();
   mouse_.SetFaults(Faults{.refuseWrites = true});

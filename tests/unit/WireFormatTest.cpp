@@ -130,7 +130,7 @@ TEST(WireFormat, AStreamThatBreaksTheFormatIsRefusedForGood) {
 }
 
 TEST(WireFormat, PayloadsOutsideTheirValuesAreRejected) {
-  EXPECT_FALSE(DecodeHello({FrameType::Hello, {3}}));
+  EXPECT_FALSE(DecodeHello({FrameType::Hello, {4}}));
   EXPECT_FALSE(DecodeInterface({FrameType::InterfaceChange, std::vector<std::uint8_t>(11, 2)}));
   EXPECT_FALSE(DecodeOutputResult({FrameType::OutputResult, {2}}));
   EXPECT_FALSE(DecodeReport({FrameType::Sync, std::vector<std::uint8_t>(66, 0)}));

@@ -35,9 +35,7 @@ MouseServer::~MouseServer() {
     clients.swap(clients_);
   }
   for (auto& client : clients) client->socket.Shutdown();
-  for (auto& client : clients) {
-    if (client->thread.joinable()) client->thread.join();
-  }
+  for (auto& client : clients) client->reader.join();
 }
 
 void MouseServer::Attach(VirtualMouse& mouse) {
@@ -122,7 +120,8 @@ void MouseServer::AcceptLoop() {
     Client* raw = client.get();
     std::lock_guard lock(clientsMutex_);
     clients_.push_back(std::move(client));
-    raw->thread = std::thread([this, raw] { Serve(*raw); });
+    raw->sender = std::thread([raw] { SendQueued(*raw); });
+    raw->reader = std::thread([this, raw] { Serve(*raw); });
   }
 }
 
@@ -130,7 +129,7 @@ void MouseServer::ReapFinishedClients() {
   std::lock_guard lock(clientsMutex_);
   for (auto it = clients_.begin(); it != clients_.end();) {
     if ((*it)->done.load()) {
-      (*it)->thread.join();
+      (*it)->reader.join();
       it = clients_.erase(it);
     } else {
       ++it;
@@ -140,11 +139,10 @@ void MouseServer::ReapFinishedClients() {
 
 void MouseServer::Serve(Client& client) {
   wire::FrameReader reader;
-  std::array<std::uint8_t, 4096> buffer{};
+  std::array<std::uint8_t, 16384> buffer;
   bool open = true;
-  while (open && !stopping_) {
-    if (!client.socket.WaitReadable(kPollMilliseconds)) continue;
-    const int received = client.socket.Receive(buffer);
+  while (open) {
+    const int received = client.socket.Receive(buffer);  // the destructor's shutdown ends it
     if (received <= 0) break;
     reader.Feed({buffer.data(), static_cast<std::size_t>(received)});
     while (open) {
@@ -154,8 +152,38 @@ void MouseServer::Serve(Client& client) {
     }
     if (reader.Broken()) break;
   }
-  client.socket.Shutdown();
+  Close(client);
   client.done = true;  // the last thing this thread does with the server
+}
+
+// Ends the sender (once it has sent what was queued, or the peer is gone) and the socket.
+void MouseServer::Close(Client& client) {
+  {
+    std::lock_guard lock(client.outboxMutex);
+    client.closing = true;
+  }
+  client.outboxChanged.notify_all();
+  client.sender.join();
+  client.socket.Shutdown();
+}
+
+void MouseServer::SendQueued(Client& client) {
+  std::vector<std::uint8_t> sending;
+  std::unique_lock lock(client.outboxMutex);
+  for (;;) {
+    client.outboxChanged.wait(lock, [&] { return client.closing || !client.outbox.empty(); });
+    if (client.outbox.empty()) return;  // closing, all sent
+    sending.clear();
+    sending.swap(client.outbox);
+    lock.unlock();
+    const bool sent = client.socket.SendAll(sending);
+    lock.lock();
+    if (!sent) {
+      client.closing = true;
+      client.socket.Shutdown();  // the reader sees the end and closes the client
+      return;
+    }
+  }
 }
 
 bool MouseServer::Handle(Client& client, const wire::Frame& frame) {
@@ -224,8 +252,17 @@ void MouseServer::Broadcast(const std::vector<std::uint8_t>& frame) {
 }
 
 void MouseServer::Send(Client& client, const std::vector<std::uint8_t>& frame) {
-  std::lock_guard lock(client.sendMutex);
-  if (!client.socket.SendAll(frame)) client.socket.Shutdown();
+  {
+    std::lock_guard lock(client.outboxMutex);
+    if (client.closing) return;
+    if (client.outbox.size() + frame.size() > kMaxQueuedBytes) {
+      client.closing = true;     // it has stopped reading: cut it off
+      client.socket.Shutdown();
+    } else {
+      client.outbox.insert(client.outbox.end(), frame.begin(), frame.end());
+    }
+  }
+  client.outboxChanged.notify_all();
 }
 
 }  // namespace vespera::vmouse

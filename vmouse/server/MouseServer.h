@@ -4,8 +4,10 @@
 // every device client, as a real device's input reports reach every open handle; arrivals
 // and removals go to every device client too. Frames are those of wire/WireFormat.h.
 //
-// Threads: one accepts, one per client reads and answers; broadcasts run on the mouse's
-// threads. A client that breaks the wire format is disconnected; the others go on.
+// Threads: one accepts; per client, one reads and answers and one sends what was queued
+// for it, many frames at a time, so neither the mouse nor the other clients ever wait for
+// a slow client. A client that breaks the wire format, or lets more than kMaxQueuedBytes
+// pile up unread, is disconnected; the others go on.
 
 #include "vmouse/VirtualMouse.h"
 #include "vmouse/net/Socket.h"
@@ -48,16 +50,24 @@ class MouseServer {
   std::size_t DeviceClientCount() const;
 
  private:
+  static constexpr std::size_t kMaxQueuedBytes = 32u << 20;
+
   struct Client {
     net::Socket socket;
-    std::mutex sendMutex;
-    bool isDevice = false;      // guarded by clientsMutex_
+    std::mutex outboxMutex;
+    std::condition_variable outboxChanged;
+    std::vector<std::uint8_t> outbox;  // frames not yet sent
+    bool closing = false;              // guarded by outboxMutex
+    bool isDevice = false;             // guarded by clientsMutex_
     std::atomic<bool> done{false};
-    std::thread thread;
+    std::thread reader;
+    std::thread sender;
   };
 
   void AcceptLoop();
   void Serve(Client& client);
+  static void SendQueued(Client& client);
+  static void Close(Client& client);
   // False when the client is to be disconnected.
   bool Handle(Client& client, const wire::Frame& frame);
   void Welcome(Client& client);

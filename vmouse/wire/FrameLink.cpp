@@ -18,15 +18,14 @@ bool FrameLink::Send(const std::vector<std::uint8_t>& frame) {
 std::optional<Frame> FrameLink::Receive(int timeoutMilliseconds) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-  std::array<std::uint8_t, 4096> buffer{};
+  std::array<std::uint8_t, 16384> buffer;
   while (!closed_) {
     if (std::optional<Frame> frame = reader_.Next()) return frame;
     if (reader_.Broken()) break;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 && timeoutMilliseconds >= 0) return std::nullopt;
-    if (!socket_.WaitReadable(static_cast<int>(std::max<long long>(left.count(), 0)))) {
-      if (Clock::now() >= deadline) return std::nullopt;
-      continue;
+    if (timeoutMilliseconds != kNoTimeout) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      if (!socket_.WaitReadable(static_cast<int>(left.count()))) continue;
     }
     const int received = socket_.Receive(buffer);
     if (received <= 0) break;

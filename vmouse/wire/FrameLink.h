@@ -21,8 +21,10 @@ class FrameLink {
 
   bool Valid() const { return socket_.Valid(); }
   bool Send(const std::vector<std::uint8_t>& frame);
-  // The next frame, waiting at most timeoutMilliseconds for it. Nullopt on time-out, and
-  // for good once the peer closed or broke the format (Closed() then tells).
+  static constexpr int kNoTimeout = -1;
+  // The next frame, waiting at most timeoutMilliseconds for it (kNoTimeout: until it comes
+  // or the link is shut down). Nullopt on time-out, and for good once the peer closed or
+  // broke the format (Closed() then tells).
   std::optional<Frame> Receive(int timeoutMilliseconds);
   bool Closed() const { return closed_; }
   // Wakes a Receive waiting in another thread; the link is closed from then on.

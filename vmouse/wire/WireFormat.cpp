@@ -104,7 +104,7 @@ std::vector<std::uint8_t> EncodeControlReply(const ControlResult& result) {
 std::optional<Role> DecodeHello(const Frame& frame) {
   if (frame.type != FrameType::Hello || frame.payload.size() != 1) return std::nullopt;
   const auto role = static_cast<Role>(frame.payload[0]);
-  if (role != Role::Device && role != Role::Control) return std::nullopt;
+  if (role != Role::Device && role != Role::Control && role != Role::Writer) return std::nullopt;
   return role;
 }
 

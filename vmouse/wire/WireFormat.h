@@ -28,8 +28,8 @@ enum class FrameType : std::uint8_t {
   Hello = 0x01,         // client -> server: role (1 byte)
   InterfaceChange = 0x10,  // server -> device client: an interface arrived or was removed
   InterfacesListed = 0x11, // server -> device client: the interfaces present at hello are all sent
-  Output = 0x20,        // device client -> server: interface id (2), report (64)
-  OutputResult = 0x21,  // server -> device client: 1 written, 0 refused (1 byte)
+  Output = 0x20,        // writer -> server: interface id (2), report (64)
+  OutputResult = 0x21,  // server -> writer: 1 written, 0 refused (1 byte)
   Input = 0x30,         // server -> device client: interface id (2), report (64)
   Sync = 0x40,          // either way: token (4); answered once all before it is handled
   SyncDone = 0x41,      // the answer: the same token (4)
@@ -37,7 +37,11 @@ enum class FrameType : std::uint8_t {
   ControlReply = 0x51,  // server -> control client: status (1, 0 ok), text (UTF-8)
 };
 
-enum class Role : std::uint8_t { Device = 1, Control = 2 };
+// Device clients receive the interfaces and every input report. A writer connection only
+// carries output reports and their answers, so a write is answered at once, never behind
+// a queue of input reports (as a real mouse's OUT endpoint is apart from its IN endpoint).
+// Control clients send control commands.
+enum class Role : std::uint8_t { Device = 1, Control = 2, Writer = 3 };
 
 struct Frame {
   FrameType type;
