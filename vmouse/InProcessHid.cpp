@@ -1,9 +1,10 @@
 #include "vmouse/InProcessHid.h"
 
+#include "vmouse/HidCallText.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdio>
 
 namespace vespera::vmouse {
 
@@ -12,12 +13,6 @@ namespace {
 std::atomic<InProcessHid*> current{nullptr};
 
 bool ValidInstance(int instance) { return instance == kNormalInstance || instance == kUpdateInstance; }
-
-std::string Hex(std::uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
 
 }  // namespace
 
@@ -80,7 +75,7 @@ bool InProcessHid::Matches(const HidFilter& filter, const MouseInterface& interf
 int InProcessHid::Register(WindowHandle window, std::uint32_t message, int instance) {
   InProcessHid* self = current.load();
   if (self == nullptr || !ValidInstance(instance)) return 0;
-  self->Record("Register " + std::to_string(instance));
+  self->Record(CallText("Register", instance));
   Registration registration;
   std::vector<VirtualMouse*> mice;
   int result = 0;
@@ -106,7 +101,7 @@ int InProcessHid::Register(WindowHandle window, std::uint32_t message, int insta
 void InProcessHid::Release(int instance) {
   InProcessHid* self = current.load();
   if (self == nullptr || !ValidInstance(instance)) return;
-  self->Record("Release " + std::to_string(instance));
+  self->Record(CallText("Release", instance));
   std::lock_guard lock(self->mutex_);
   self->registrations_[instance] = Registration{};
 }
@@ -114,9 +109,7 @@ void InProcessHid::Release(int instance) {
 void InProcessHid::SetFilter(const HidFilter* filter, int instance) {
   InProcessHid* self = current.load();
   if (self == nullptr || !ValidInstance(instance) || filter == nullptr) return;
-  self->Record("SetFilter " + std::to_string(instance) + " " + Hex(filter->vendorId, 4) + " " +
-               Hex(filter->productId, 4) + " " + std::to_string(filter->field3) + " " +
-               std::to_string(filter->field4) + " " + Hex(filter->usagePage, 4));
+  self->Record(SetFilterText(*filter, instance));
   std::lock_guard lock(self->mutex_);
   self->registrations_[instance].filter = *filter;
 }
@@ -124,7 +117,7 @@ void InProcessHid::SetFilter(const HidFilter* filter, int instance) {
 void InProcessHid::SetCallback(HidInputCallback callback, int instance) {
   InProcessHid* self = current.load();
   if (self == nullptr || !ValidInstance(instance)) return;
-  self->Record("SetCallback " + std::to_string(instance));
+  self->Record(CallText("SetCallback", instance));
   std::lock_guard lock(self->mutex_);
   self->registrations_[instance].callback = callback;
 }

@@ -2,8 +2,9 @@
 
 namespace vespera::test {
 
-OwnerWindow::OwnerWindow()
-    : window_([this](const WindowMessage& message) {
+OwnerWindow::OwnerWindow(std::function<void()> settle)
+    : settle_(std::move(settle)),
+      window_([this](const WindowMessage& message) {
         if (message.message == WM_DEVICE_PLUG || message.message == WM_DEVICE_NOTICE) {
           received_.push_back(message);
           return true;
@@ -12,11 +13,20 @@ OwnerWindow::OwnerWindow()
       }) {}
 
 std::vector<WindowMessage> OwnerWindow::Pump() {
+  if (settle_) settle_();
   while (DispatchOnePendingMessage()) {
   }
   std::vector<WindowMessage> taken;
   taken.swap(received_);
   return taken;
+}
+
+std::function<void()> DeviceTest::Settler() {
+#ifdef VESPERA_DEVICE_TESTS_OVER_HIDDEVICE
+  return [this] { hid_.Settle(); };
+#else
+  return {};  // the in-process HidDevice delivers arrivals before the call that caused them returns
+#endif
 }
 
 DeviceTest::DeviceTest() { driver_.SetOwner(owner_.Handle()); }

@@ -1,6 +1,11 @@
 #pragma once
-// A driver wired to a virtual mouse in the same process, with an owner window that keeps
-// what the driver posts to it. The test thread is the window thread: it pumps the messages.
+// A driver wired to a virtual mouse, with an owner window that keeps what the driver posts
+// to it. The test thread is the window thread: it pumps the messages.
+//
+// The driver reaches the mouse through the in-process HidDevice, or, when the tests are
+// built with VESPERA_DEVICE_TESTS_OVER_HIDDEVICE, through HidDevice.dll and a server on
+// the loopback network (HidDeviceLink). Pumping the owner then first waits until the DLL
+// has delivered everything the mouse sent.
 
 #include "device/CUSBDriver.h"
 #include "device/DeviceMessages.h"
@@ -8,18 +13,30 @@
 #include "vmouse/InProcessHid.h"
 #include "vmouse/VirtualMouse.h"
 
+#ifdef VESPERA_DEVICE_TESTS_OVER_HIDDEVICE
+#include "support/HidDeviceLink.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vespera::test {
 
+#ifdef VESPERA_DEVICE_TESTS_OVER_HIDDEVICE
+using TestHid = HidDeviceLink;
+#else
+using TestHid = vmouse::InProcessHid;
+#endif
+
 // Keeps the device messages it receives, in order.
 class OwnerWindow {
  public:
-  OwnerWindow();
+  // settle runs before each pump: it returns once what is on its way has arrived.
+  explicit OwnerWindow(std::function<void()> settle = {});
   WindowHandle Handle() const { return window_.Handle(); }
   // Dispatches every pending message of this thread, then hands over what arrived.
   std::vector<WindowMessage> Pump();
@@ -27,6 +44,7 @@ class OwnerWindow {
   std::size_t Dispatched() const { return received_.size(); }
 
  private:
+  std::function<void()> settle_;
   std::vector<WindowMessage> received_;
   MessageWindow window_;
 };
@@ -48,9 +66,12 @@ class DeviceTest : public ::testing::Test {
   vmouse::Report LastRequest() const;
 
   vmouse::VirtualMouse mouse_{std::chrono::microseconds(0)};
-  vmouse::InProcessHid hid_{mouse_};
-  OwnerWindow owner_;
-  CUSBDriver driver_{vmouse::InProcessHid::Api()};
+  TestHid hid_{mouse_};
+  OwnerWindow owner_{Settler()};
+  CUSBDriver driver_{TestHid::Api()};
+
+ private:
+  std::function<void()> Settler();
 };
 
 // Milliseconds since start.

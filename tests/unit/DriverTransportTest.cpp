@@ -15,7 +15,6 @@ namespace vespera::test {
 namespace {
 
 using vmouse::Faults;
-using vmouse::InProcessHid;
 using vmouse::kNormalInterfaceId;
 using vmouse::kUpdateInterfaceId;
 
@@ -48,7 +47,7 @@ TEST_F(DeviceTest, OpeningAgainReleasesTheEarlierRegistrationFirst) {
 }
 
 TEST_F(DeviceTest, UpdateDriverRegistersInstanceOneForTheUpdateProduct) {
-  IAP_CUSBDriver update(InProcessHid::Api());
+  IAP_CUSBDriver update(TestHid::Api());
   update.SetOwner(owner_.Handle());
   ASSERT_TRUE(driver_.OpenDevice());
   ASSERT_TRUE(update.OpenDevice());
@@ -81,6 +80,7 @@ TEST_F(DeviceTest, FailedRegistrationFailsCommandsAtOnceUntilTheFirstArrival) {
   EXPECT_TRUE(Requests().empty());
 
   mouse_.Plug();
+  owner_.Pump();
   EXPECT_EQ(driver_.OpenedFlag(), 1);
   EXPECT_EQ(driver_.GetDeviceState(state), 0);
   EXPECT_EQ(state[0], 1) << "byte 4: ready";
@@ -330,6 +330,7 @@ TEST_F(DeviceTest, UnplugDuringACommandFailsItAndLaterCommandsFailAtOnce) {
   EXPECT_LT(ElapsedMilliseconds(start), 300);
 
   mouse_.Plug();
+  owner_.Pump();
   EXPECT_EQ(driver_.GetActiveProfile(profile), 0);
 }
 
@@ -369,7 +370,7 @@ TEST_F(DeviceTest, DelayMicrosecondsWaitsAtLeastItsTime) {
 
 TEST_F(DeviceTest, DestroyedDriverNoLongerReceivesInput) {
   {
-    CUSBDriver other(InProcessHid::Api());
+    CUSBDriver other(TestHid::Api());
     ASSERT_TRUE(other.OpenDevice());
     EXPECT_EQ(DriverOfInstance(kNormalInstance), &other);
   }
