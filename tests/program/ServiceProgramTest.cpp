@@ -220,3 +220,38 @@ TEST_F(ServiceProgramTest, BrokenSettingsFilesStillLetItServe) {
 
 }  // namespace
 }  // namespace vespera::test
+
+namespace vespera::test {
+namespace {
+
+std::optional<std::wstring> AutostartEntry() {
+  wchar_t value[1024] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"VESPERA CONTROL HID",
+                   RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return std::wstring(value);
+}
+
+bool RunAutostartScript(const std::vector<std::u16string>& arguments) {
+  ChildProcess script;
+  std::vector<std::u16string> commandLine = {u"/c", BuildProgramFolder() + u"VesperaControlAutostart.cmd"};
+  commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  return script.Start(win32::FromWide(system) + u"\\cmd.exe", commandLine) && script.WaitForExit(30s) &&
+         script.ExitCode() == 0;
+}
+
+TEST(ServiceAutostart, ScriptAddsAndRemovesTheSignInEntry) {
+  ASSERT_TRUE(RunAutostartScript({}));
+  const std::optional<std::wstring> entry = AutostartEntry();
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(*entry, L"\"" + std::wstring(win32::Wide(BuildProgramFolder())) + L"VesperaControl HID.exe\"");
+  ASSERT_TRUE(RunAutostartScript({u"/remove"}));
+  EXPECT_FALSE(AutostartEntry().has_value());
+}
+
+}  // namespace
+}  // namespace vespera::test
