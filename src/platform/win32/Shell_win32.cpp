@@ -11,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -165,8 +166,31 @@ int OpenInBrowser(std::u16string_view address) {
   return StartProgram(program, address) ? 0 : -1;
 }
 
+namespace {
+
+// Both kinds of shortcut are shell-link files, which begin with their header size (0x4C)
+// and the shell-link class. Reading those 20 bytes first spares the installer and COM
+// calls for every program path, which the auto-switch checks once a second.
+bool HoldsShellLink(const std::u16string& path) {
+  const win32::UniqueFileHandle file(CreateFileW(win32::Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  std::uint8_t header[20] = {};
+  DWORD read = 0;
+  if (!ReadFile(file.get(), header, sizeof header, &read, nullptr) || read != sizeof header) return false;
+  std::uint32_t size = 0;
+  CLSID linkClass{};
+  std::memcpy(&size, header, sizeof size);
+  std::memcpy(&linkClass, header + 4, sizeof linkClass);
+  return size == 0x4C && IsEqualCLSID(linkClass, kShellLinkClass);
+}
+
+}  // namespace
+
 bool ResolveShortcut(std::u16string_view shortcut, std::u16string& target) {
   const std::u16string path(shortcut);
+  target.clear();
+  if (path.empty() || !HoldsShellLink(path)) return false;
   std::optional<std::u16string> found = InstallerShortcutTarget(path);
   if (!found) found = ShellLinkTarget(path);
   target = found.value_or(std::u16string());

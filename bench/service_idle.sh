@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The device service's cost when idle: CPU time and memory of "VesperaControl HID.exe"
+# under Wine, with the virtual mouse attached and the auto-switch timer running, over a
+# measured stretch (600 s unless told otherwise).
+#   bench/service_idle.sh [seconds]
+# Needs the host preset's vmouse and the win64 preset's programs (tools/run builds both).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-600}
+work=$(mktemp -d)
+export WINEPREFIX=${WINEPREFIX:-$root/build/run/wineprefix}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mouse_pid="" xvfb_pid=""
+cleanup() {
+  set +e
+  wineserver -k 2>/dev/null
+  [ -n "$mouse_pid" ] && kill "$mouse_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 60 69); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  sleep 1
+fi
+[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1
+
+"$root/build/host/vmouse/vmouse" serve --port 0 --port-file "$work/port" >/dev/null 2>&1 &
+mouse_pid=$!
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+export VESPERA_VMOUSE="127.0.0.1:$(cat "$work/port")"
+mkdir -p "$work/appdata"
+export VESPERA_APPDATA="Z:${work//\//\\}\\appdata"
+wine "$root/build/win64/program/VesperaControl HID.exe" >/dev/null 2>&1 &
+
+service=""
+for _ in $(seq 100); do
+  service=$(pgrep -f 'VesperaControl HID.exe' | head -n 1 || true)
+  [ -n "$service" ] && break
+  sleep 0.1
+done
+[ -n "$service" ] || { echo "the service did not start"; exit 1; }
+sleep 20  # start-up, greeting and the tray program are not idle time
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks "$service")
+sleep "$seconds"
+after=$(ticks "$service")
+rss=$(awk '/VmRSS/ {print $2}' "/proc/$service/status")
+cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.4f", 100 * t / hz / s}')
+echo "service idle over ${seconds} s: CPU ${cpu}% of one core ($((after - before)) ticks of 1/${hz} s), resident memory ${rss} kB"
