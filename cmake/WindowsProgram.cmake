@@ -42,3 +42,15 @@ function(vespera_add_program target)
     OUTPUT_NAME ${PROGRAM_OUTPUT_NAME}
     RUNTIME_OUTPUT_DIRECTORY ${VESPERA_PROGRAM_FOLDER})
 endfunction()
+
+# The skin pictures, drawn from the layout document into the program folder.
+set(VESPERA_SKIN_LAYOUT ${PROJECT_SOURCE_DIR}/assets/program/Skins/1920x1080/Buttons.xml)
+set(VESPERA_SKIN_STAMP ${CMAKE_BINARY_DIR}/assets/skin.stamp)
+add_custom_command(
+  OUTPUT ${VESPERA_SKIN_STAMP}
+  COMMAND ${VESPERA_PYTHON} ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${VESPERA_SKIN_LAYOUT}
+          ${VESPERA_PROGRAM_FOLDER}/Skins
+  COMMAND ${CMAKE_COMMAND} -E touch ${VESPERA_SKIN_STAMP}
+  DEPENDS ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${VESPERA_SKIN_LAYOUT}
+  COMMENT "Drawing the skin pictures")
+add_custom_target(vespera_skin_pictures ALL DEPENDS ${VESPERA_SKIN_STAMP})

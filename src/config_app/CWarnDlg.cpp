@@ -1,0 +1,110 @@
+#include "config_app/CWarnDlg.h"
+
+#include "skin/SkinText.h"
+
+namespace vespera {
+
+namespace {
+
+constexpr COLORREF kTitleColour = RGB(255, 255, 255);
+constexpr COLORREF kMessageColour = RGB(86, 86, 86);
+constexpr int kTitleHeight = 29;
+
+win32::UniqueGdiObject TitleFont() {
+  LOGFONTW font{};
+  font.lfHeight = kTitleHeight;
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfPitchAndFamily = FF_SWISS;
+  wcscpy(font.lfFaceName, L"Noto Sans");
+  return win32::UniqueGdiObject(CreateFontIndirectW(&font));
+}
+
+}  // namespace
+
+void PrepareMessageDialog(HWND dialog, const wchar_t* title, HWND centreOn) {
+  const LONG_PTR style = GetWindowLongPtrW(dialog, GWL_EXSTYLE);
+  SetWindowLongPtrW(dialog, GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+  SetWindowTextW(dialog, title);
+  RECT area{};
+  if (centreOn != nullptr) {
+    GetWindowRect(centreOn, &area);
+  } else {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  }
+  RECT own{};
+  GetWindowRect(dialog, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
+               area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+CWarnDlg::CWarnDlg() {
+  skinFolder_ = u"PopDlg";
+  skinSection_ = u"WarnDlg";
+  layoutSection_ = skinSection_;
+}
+
+void CWarnDlg::SetSections(std::u16string_view skinSection, std::u16string_view layoutSection) {
+  skinSection_ = skinSection;
+  layoutSection_ = layoutSection.empty() ? skinSection : layoutSection;
+}
+
+BOOL CWarnDlg::OnInitDialog() {
+  CBaseDlg::OnInitDialog();
+  PrepareMessageDialog(Handle(), kWarnDialogTitle, GetParent(Handle()));
+  return TRUE;
+}
+
+void CWarnDlg::LoadSkin() {
+  CBaseDlg::LoadSkin();
+  DrawTexts();
+  for (auto [button, key] : {std::pair{&ok_, u"BUTTON_OK"}, std::pair{&cancel_, u"BUTTON_CANCEL"},
+                             std::pair{&close_, u"BUTTON_CLOSE"}}) {
+    CreateSkinButton(*button, layoutSection_, key, Section(), Handle(), true, kTextCentred, -1);
+  }
+  for (CBitmapBtn* button : {&ok_, &cancel_}) {
+    button->SetTextColour(ButtonFace::Normal, RGB(255, 255, 255));
+    button->SetTextColour(ButtonFace::Over, RGB(255, 255, 255));
+    button->SetPushOffset(true);
+  }
+}
+
+// The title and the message are drawn into the normal picture once.
+void CWarnDlg::DrawTexts() {
+  if (!normal_) return;
+  HDC screen = GetDC(Handle());
+  const win32::UniqueMemoryDc surface(CreateCompatibleDC(screen));
+  ReleaseDC(Handle(), screen);
+  const win32::ScopedSelection pictureSelection(surface.get(), normal_.get());
+  SetBkMode(surface.get(), TRANSPARENT);
+  const win32::UniqueGdiObject font = TitleFont();
+  const win32::ScopedSelection fontSelection(surface.get(), font.get());
+  SetTextColor(surface.get(), kTitleColour);
+  SkinDocuments& documents = Skin();
+  DrawSkinString(documents.layout, documents.language, layoutSection_, u"STR_TITLE", surface.get(), kSkinTextFormat);
+  SetTextColor(surface.get(), kMessageColour);
+  const std::u16string message = prefix_ + documents.language.LookupText(messageSection_, u"STR_WARN") + suffix_;
+  DrawSkinText(documents.layout, messageSection_, u"STR_WARN", message, surface.get(), kSkinTextFormat);
+}
+
+void CWarnDlg::OnCommand(UINT code, UINT, HWND control) {
+  if (code != BN_CLICKED || control == nullptr) return;
+  if (control == ok_.Handle()) EndDialog(kAnswerOk);
+  if (control == cancel_.Handle() || control == close_.Handle()) EndDialog(kAnswerCancel);
+}
+
+bool CWarnDlg::PreTranslateMessage(MSG& message) {
+  if (message.message != WM_KEYDOWN || (message.wParam != VK_ESCAPE && message.wParam != VK_RETURN)) return false;
+  if (keyboardAnswers_) {
+    if (message.wParam == VK_ESCAPE) {
+      EndDialog(kAnswerCancel);
+    } else {
+      EndDialog(GetFocus() == ok_.Handle() ? kAnswerOk : kAnswerCancel);
+    }
+  }
+  return true;
+}
+
+}  // namespace vespera

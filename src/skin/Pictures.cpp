@@ -1,0 +1,176 @@
+#include "skin/Pictures.h"
+
+#include "platform/win32/WideText.h"
+
+#include <ocidl.h>
+#include <olectl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace vespera {
+
+namespace {
+
+constexpr DWORD kRectanglesPerRegion = 2000;
+constexpr DWORD kRectangleGrowth = 100;
+
+template <typename Interface>
+struct ComRelease {
+  Interface* pointer = nullptr;
+  ~ComRelease() {
+    if (pointer) pointer->Release();
+  }
+};
+
+std::vector<std::uint8_t> ReadAll(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > 256 * 1024 * 1024) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+  DWORD read = 0;
+  if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) return {};
+  return bytes;
+}
+
+// The bytes decoded by the OLE picture loader, from a movable memory block as it expects;
+// the loader's bitmap is copied so that ours outlives the picture object.
+HBITMAP DecodePicture(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty()) return nullptr;
+  const bool comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  const win32::ScopeExit endCom([comStarted] {
+    if (comStarted) CoUninitialize();
+  });
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (memory == nullptr) return nullptr;
+  void* data = GlobalLock(memory);
+  std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(data));
+  GlobalUnlock(memory);
+  ComRelease<IStream> stream;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream.pointer))) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  ComRelease<IPicture> picture;
+  if (FAILED(OleLoadPicture(stream.pointer, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
+                            reinterpret_cast<void**>(&picture.pointer)))) {
+    return nullptr;
+  }
+  OLE_HANDLE handle = 0;
+  short type = PICTYPE_UNINITIALIZED;
+  picture.pointer->get_Type(&type);
+  if (type != PICTYPE_BITMAP || FAILED(picture.pointer->get_Handle(&handle))) return nullptr;
+  return static_cast<HBITMAP>(CopyImage(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)), IMAGE_BITMAP, 0, 0,
+                                        LR_CREATEDIBSECTION));
+}
+
+// The picture as 32-bit pixels, top row first.
+bool ReadPixels(HBITMAP picture, std::vector<std::uint32_t>& pixels, SIZE& size) {
+  size = PictureSize(picture);
+  if (size.cx <= 0 || size.cy <= 0) return false;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  pixels.assign(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy), 0);
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, picture, 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  return rows == size.cy;
+}
+
+// Collects rectangles and joins them into the region 2,000 at a time.
+class RegionBuilder {
+ public:
+  void Add(LONG left, LONG top, LONG right) {
+    rectangles_.push_back({left, top, right, top + 1});
+    if (rectangles_.size() == kRectanglesPerRegion) Flush();
+  }
+  // An all-white mask gives an empty region, as it would in one step.
+  UniqueRegion Finish() {
+    Flush();
+    if (!region_) region_.reset(CreateRectRgn(0, 0, 0, 0));
+    return std::move(region_);
+  }
+
+ private:
+  void Flush() {
+    if (rectangles_.empty()) return;
+    std::vector<std::uint8_t> data(sizeof(RGNDATAHEADER) + rectangles_.size() * sizeof(RECT));
+    auto* header = reinterpret_cast<RGNDATAHEADER*>(data.data());
+    *header = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rectangles_.size()), 0, {0, 0, 0, 0}};
+    std::copy(rectangles_.begin(), rectangles_.end(), reinterpret_cast<RECT*>(data.data() + sizeof(RGNDATAHEADER)));
+    header->rcBound = rectangles_.front();
+    for (const RECT& r : rectangles_) {
+      header->rcBound.left = std::min(header->rcBound.left, r.left);
+      header->rcBound.right = std::max(header->rcBound.right, r.right);
+      header->rcBound.bottom = std::max(header->rcBound.bottom, r.bottom);
+    }
+    HRGN part = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+    if (!region_) {
+      region_.reset(part);
+    } else if (part != nullptr) {
+      CombineRgn(static_cast<HRGN>(region_.get()), static_cast<HRGN>(region_.get()), part, RGN_OR);
+      DeleteObject(part);
+    }
+    rectangles_.clear();
+    rectangles_.reserve(kRectangleGrowth);
+  }
+
+  std::vector<RECT> rectangles_;
+  UniqueRegion region_;
+};
+
+}  // namespace
+
+SIZE PictureSize(HBITMAP picture) {
+  BITMAP info{};
+  if (picture == nullptr || GetObjectW(picture, sizeof info, &info) == 0) return {0, 0};
+  return {info.bmWidth, std::abs(info.bmHeight)};
+}
+
+long LoadPicture(const std::u16string& file, UniqueBitmap& target, SIZE* size) {
+  const win32::UniqueFileHandle handle(
+      CreateFileW(win32::Wide(file), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return static_cast<long>(GetLastError());
+  HBITMAP decoded = DecodePicture(ReadAll(handle.get()));
+  if (decoded == nullptr) return E_FAIL;
+  target.reset(decoded);
+  if (size != nullptr) *size = PictureSize(decoded);
+  return 0;
+}
+
+void CopyPictureRect(UniqueBitmap& target, HDC reference, HBITMAP source, int left, int top, int right, int bottom) {
+  if (source == nullptr || right <= left || bottom <= top) return;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), right - left, -(bottom - top), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueBitmap piece(CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!piece) return;
+  const win32::UniqueMemoryDc from(CreateCompatibleDC(reference));
+  const win32::UniqueMemoryDc to(CreateCompatibleDC(reference));
+  {
+    const win32::ScopedSelection sourceSelection(from.get(), source);
+    const win32::ScopedSelection pieceSelection(to.get(), piece.get());
+    BitBlt(to.get(), 0, 0, right - left, bottom - top, from.get(), left, top, SRCCOPY);
+  }
+  target = std::move(piece);
+}
+
+UniqueRegion RegionFromMask(HBITMAP mask) {
+  std::vector<std::uint32_t> pixels;
+  SIZE size{};
+  if (!ReadPixels(mask, pixels, size)) return {};
+  RegionBuilder builder;
+  for (LONG y = 0; y < size.cy; ++y) {
+    const std::uint32_t* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(size.cx);
+    LONG x = 0;
+    while (x < size.cx) {
+      while (x < size.cx && (row[x] & 0x00FFFFFF) == 0x00FFFFFF) ++x;
+      const LONG start = x;
+      while (x < size.cx && (row[x] & 0x00FFFFFF) != 0x00FFFFFF) ++x;
+      if (x > start) builder.Add(start, y, x);
+    }
+  }
+  return builder.Finish();
+}
+
+}  // namespace vespera

@@ -1,0 +1,33 @@
+#pragma once
+// The picture utilities every skinned window shares: loading a picture file through the
+// system's picture loader, cutting a piece out of a picture, and turning a mask picture
+// into a window outline.
+
+#include "platform/win32/UniqueHandle.h"
+
+#include <string>
+
+namespace vespera {
+
+using UniqueBitmap = win32::UniqueGdiObject;
+using UniqueRegion = win32::UniqueGdiObject;
+
+// Reads the whole file and decodes it with the system's picture loader (BMP, JPEG, GIF,
+// icons). 0 on success, with the picture in `target` (its old picture deleted) and its
+// size in `size` when asked; otherwise the system's error code of opening the file, or
+// E_FAIL when it opened but could not be decoded, and `target` unchanged.
+long LoadPicture(const std::u16string& file, UniqueBitmap& target, SIZE* size = nullptr);
+
+// Replaces `target` with a new 32-bit picture holding the part (left, top)-(right, bottom)
+// of the source; does nothing when the source has no picture or the part is empty.
+void CopyPictureRect(UniqueBitmap& target, HDC reference, HBITMAP source, int left, int top, int right, int bottom);
+
+// The window region of the picture's pixels that are not pure white, built from one
+// rectangle per run of such pixels in a row, 2,000 rectangles to a region at a time.
+// Empty when the picture cannot be read.
+UniqueRegion RegionFromMask(HBITMAP mask);
+
+// The picture's size; zero for no picture.
+SIZE PictureSize(HBITMAP picture);
+
+}  // namespace vespera

@@ -1,0 +1,216 @@
+// Image buttons in a skinned dialog, with real mouse input: faces and colours on the drawn
+// pixels, toggling, auto-repeat, groups and the sign caption.
+#include "skin/CBaseDlg.h"
+#include "skin/CBitmapBtn.h"
+#include "skin/CSignBitmapBtn.h"
+
+#include "win32/SkinTestSupport.h"
+
+#include <array>
+
+namespace vespera::test {
+namespace {
+
+constexpr std::array<std::uint32_t, 4> kFaceColours = {0x800000, 0x008000, 0x000080, 0x808080};
+
+// A plain skinned dialog that keeps the commands its buttons send.
+class ButtonHost : public CBaseDlg {
+ public:
+  std::vector<WPARAM> commands;
+
+ protected:
+  void OnCommand(UINT code, UINT id, HWND) override { commands.push_back(MAKEWPARAM(id, code)); }
+};
+
+class BitmapButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SkinProgramFolder();
+    ASSERT_TRUE(host_.CreateFromTemplate(nullptr, kPopupTemplate));
+    SetWindowPos(host_.Handle(), HWND_TOPMOST, 100, 100, 300, 200, SWP_SHOWWINDOW);
+    SetForegroundWindow(host_.Handle());
+    PumpFor(std::chrono::milliseconds(100));
+  }
+
+  void MakeButton(CBitmapBtn& button, RECT rectangle = {40, 40, 140, 80}) {
+    ASSERT_TRUE(button.Create(host_.Handle(), rectangle));
+    for (std::size_t face = 0; face < kFaceColours.size(); ++face) {
+      button.Face(static_cast<ButtonFace>(face)) =
+          MakePicture(rectangle.right - rectangle.left, rectangle.bottom - rectangle.top,
+                      [&](int, int) { return kFaceColours[face]; });
+    }
+  }
+
+  // What the button draws, as its parent asks it to: 0x00RRGGBB pixels, row by row.
+  struct Drawn {
+    int width = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  };
+  Drawn Draw(CBitmapBtn& button, UINT itemState) {
+    RECT client{};
+    GetClientRect(button.Handle(), &client);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const UniqueBitmap canvas(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    {
+      const win32::ScopedSelection selection(dc.get(), canvas.get());
+      DRAWITEMSTRUCT item{};
+      item.CtlType = ODT_BUTTON;
+      item.hwndItem = button.Handle();
+      item.hDC = dc.get();
+      item.rcItem = client;
+      item.itemState = itemState;
+      button.DrawItem(item);
+    }
+    GdiFlush();
+    Drawn drawn{client.right, {}};
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; i < client.right * client.bottom; ++i) drawn.pixels.push_back(pixels[i] & 0x00FFFFFF);
+    return drawn;
+  }
+  std::uint32_t DrawnColour(CBitmapBtn& button, UINT itemState, POINT at = {5, 5}) {
+    return Draw(button, itemState).At(at.x, at.y);
+  }
+
+  ButtonHost host_;
+};
+
+TEST_F(BitmapButtonTest, FaceFollowsTheStateOnTheDrawnPixels) {
+  CBitmapBtn button;
+  MakeButton(button);
+  const auto [normal, over, down, disabled] = kFaceColours;
+  EXPECT_EQ(DrawnColour(button, 0), normal);
+  EXPECT_EQ(DrawnColour(button, ODS_SELECTED), down);
+  EXPECT_EQ(DrawnColour(button, ODS_DISABLED), disabled);
+  button.SetChecked(true);
+  EXPECT_EQ(DrawnColour(button, 0), down) << "latched shows the down face";
+  button.SetChecked(false);
+  button.SetInverse(true);
+  EXPECT_EQ(DrawnColour(button, 0), over) << "inverse shows the over face when idle";
+  button.SetInverse(false);
+
+  MoveMouseTo(button.Handle());
+  PumpFor(std::chrono::milliseconds(150));
+  ASSERT_TRUE(button.IsHovered());
+  EXPECT_EQ(DrawnColour(button, 0), over);
+}
+
+TEST_F(BitmapButtonTest, LatchedAndHoveredPlainButtonUsesTheOverColourOnTheDownFace) {
+  CBitmapBtn button;
+  MakeButton(button);
+  button.SetCaption(u"HHHH");
+  button.SetTextColour(ButtonFace::Over, RGB(0, 255, 255));
+  button.SetTextColour(ButtonFace::Down, RGB(255, 0, 255));
+  button.SetFontSize(-30);
+  button.SetChecked(true);
+  MoveMouseTo(button.Handle());
+  PumpFor(std::chrono::milliseconds(150));
+  ASSERT_TRUE(button.IsHovered());
+  const Drawn drawn = Draw(button, 0);
+  EXPECT_EQ(drawn.At(2, 2), kFaceColours[2]) << "the down face";
+  EXPECT_NE(std::count(drawn.pixels.begin(), drawn.pixels.end(), 0x00FFFFu), 0) << "in the over colour";
+  EXPECT_EQ(std::count(drawn.pixels.begin(), drawn.pixels.end(), 0xFF00FFu), 0) << "not the down colour";
+}
+
+TEST_F(BitmapButtonTest, ToggleFlipsOnEachClickAndReportsCommand23) {
+  CBitmapBtn button;
+  MakeButton(button);
+  button.SetToggle(1);
+  for (bool expected : {true, false}) {
+    MoveMouseTo(button.Handle());
+    MouseButton(true);
+    PumpFor(std::chrono::milliseconds(60));
+    MouseButton(false);
+    // Two separate clicks, not a double click.
+    PumpFor(std::chrono::milliseconds(GetDoubleClickTime() + 100));
+    EXPECT_EQ(button.IsChecked(), expected);
+  }
+  EXPECT_EQ(host_.commands, (std::vector<WPARAM>{SKIN_CMD_TOGGLE, SKIN_CMD_TOGGLE})) << "and never BN_CLICKED";
+}
+
+TEST_F(BitmapButtonTest, PlainButtonClicksAndAutoRepeats) {
+  CBitmapBtn button;
+  MakeButton(button);
+  button.SetAutoRepeat(true, 100);
+  MoveMouseTo(button.Handle());
+  MouseButton(true);
+  PumpFor(std::chrono::milliseconds(350));
+  MouseButton(false);
+  PumpFor(std::chrono::milliseconds(250));
+  const auto repeats = std::count(host_.commands.begin(), host_.commands.end(), SKIN_CMD_REPEAT);
+  EXPECT_GE(repeats, 2);
+  EXPECT_LE(repeats, 4);
+  EXPECT_EQ(host_.commands.back(), MAKEWPARAM(0, BN_CLICKED)) << "the release clicks; the repeats stop";
+}
+
+TEST_F(BitmapButtonTest, RightAndMiddleButtonsNotifyTheParent) {
+  CBitmapBtn button;
+  MakeButton(button);
+  SendMessageW(button.Handle(), WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessageW(button.Handle(), WM_MBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(host_.commands, (std::vector<WPARAM>{MAKEWPARAM(0, 0xFF), MAKEWPARAM(0, 0xFFFF)}));
+}
+
+TEST_F(BitmapButtonTest, SelectInGroupLatchesOneAndReleasesTheRest) {
+  std::array<CBitmapBtn, 3> buttons;
+  for (int i = 0; i < 3; ++i) MakeButton(buttons[i], {10 + 50 * i, 10, 50 + 50 * i, 40});
+  const std::array<CBitmapBtn*, 3> group = {&buttons[0], &buttons[1], &buttons[2]};
+  buttons[0].SetChecked(true);
+  int index = 7;
+  EXPECT_EQ(CBitmapBtn::SelectInGroup(buttons[2].Handle(), group, &index), 2);
+  EXPECT_EQ(index, 2);
+  EXPECT_FALSE(buttons[0].IsChecked());
+  EXPECT_TRUE(buttons[2].IsChecked());
+  EXPECT_EQ(CBitmapBtn::SelectInGroup(host_.Handle(), group, &index), -1);
+  EXPECT_EQ(index, 2);
+  EXPECT_TRUE(buttons[2].IsChecked()) << "a window of none of them changes nothing";
+}
+
+TEST_F(BitmapButtonTest, SignCaptionPutsANarrowSignLeftOfTheNumber) {
+  const auto inkColumns = [&](CBitmapBtn& button, std::u16string_view caption) {
+    button.SetCaption(caption);
+    const Drawn drawn = Draw(button, 0);
+    std::vector<int> columns;
+    for (int x = 0; x < 100; ++x) {
+      for (int y = 5; y < 35; ++y) {
+        if (drawn.At(x, y) == 0xFFFFFFu) {
+          columns.push_back(x);
+          break;
+        }
+      }
+    }
+    return columns;
+  };
+  CSignBitmapBtn sign;
+  MakeButton(sign);
+  sign.SetFontSize(-24);
+  const std::vector<int> plain = inkColumns(sign, u"5");
+  const std::vector<int> signed_ = inkColumns(sign, u"\u00b15");
+  ASSERT_FALSE(plain.empty());
+  ASSERT_FALSE(signed_.empty());
+  EXPECT_LT(signed_.front(), plain.front()) << "the sign stands left of the number";
+}
+
+TEST_F(BitmapButtonTest, EscapedLineBreakWithSeveralLinesDrawsTwoLines) {
+  CBitmapBtn button;
+  MakeButton(button, {10, 10, 210, 110});
+  button.SetFontSize(-20);
+  button.SetTextFlags(kTextCentred | kTextMultiline);
+  button.SetCaption(u"first\\r\\nsecond");
+  const Drawn drawn = Draw(button, 0);
+  int bands = 0;
+  bool previous = false;
+  for (int y = 0; y < 100; ++y) {
+    bool ink = false;
+    for (int x = 0; x < 200 && !ink; ++x) ink = drawn.At(x, y) == 0xFFFFFFu;
+    if (ink && !previous) ++bands;
+    previous = ink;
+  }
+  EXPECT_EQ(bands, 2);
+}
+
+}  // namespace
+}  // namespace vespera::test

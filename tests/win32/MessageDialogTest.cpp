@@ -1,0 +1,154 @@
+// The warning, loading and progress dialogs with the shipped skin, under Wine.
+#include "config_app/CLoadingDlg.h"
+#include "config_app/CProgressDlg.h"
+#include "config_app/CWarnDlg.h"
+
+#include "win32/SkinTestSupport.h"
+
+namespace vespera::test {
+namespace {
+
+class MessageDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SkinProgramFolder(); }
+};
+
+// A warning whose OK or Cancel button holds the focus when it opens.
+class FocusedWarnDlg : public CWarnDlg {
+ public:
+  explicit FocusedWarnDlg(bool focusOk) : focusOk_(focusOk) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CWarnDlg::OnInitDialog();
+    SetFocus((focusOk_ ? OkButton() : CancelButton()).Handle());
+    return FALSE;
+  }
+
+ private:
+  bool focusOk_;
+};
+
+void PostKey(HWND window, WPARAM key) { PostMessageW(window, WM_KEYDOWN, key, 0); }
+
+TEST_F(MessageDialogTest, WarningAnswersItsButtonsAndOnlyWhenAskedItsKeys) {
+  const struct {
+    const char* name;
+    bool keyboard;
+    bool focusOk;
+    std::vector<WPARAM> keys;
+    const char* click;  // "ok", "cancel", "close" or nothing
+    INT_PTR answer;
+  } cases[] = {
+      {"keys ignored, then OK", false, true, {VK_ESCAPE, VK_RETURN}, "ok", kAnswerOk},
+      {"keys ignored, then Close", false, true, {VK_RETURN}, "close", kAnswerCancel},
+      {"Cancel", false, true, {}, "cancel", kAnswerCancel},
+      {"Esc", true, true, {VK_ESCAPE}, nullptr, kAnswerCancel},
+      {"Enter on OK", true, true, {VK_RETURN}, nullptr, kAnswerOk},
+      {"Enter on Cancel", true, false, {VK_RETURN}, nullptr, kAnswerCancel},
+  };
+  for (const auto& c : cases) {
+    FocusedWarnDlg dialog(c.focusOk);
+    dialog.SetMessageSection(u"WARN_RESET");
+    dialog.SetKeyboardAnswers(c.keyboard);
+    WhenWindowAppears answer(kWarnDialogTitle, [&](HWND window) {
+      for (WPARAM key : c.keys) PostKey(window, key);
+      Sleep(100);
+      if (c.click == nullptr) return;
+      CBitmapBtn& button = std::string(c.click) == "ok"       ? dialog.OkButton()
+                           : std::string(c.click) == "cancel" ? dialog.CancelButton()
+                                                              : dialog.CloseButton();
+      PostMessageW(button.Handle(), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), c.answer) << c.name;
+  }
+}
+
+TEST_F(MessageDialogTest, WarningLooksFinishedAndLeaksNoGdiObjects) {
+  const DWORD before = GdiObjectCount();
+  {
+    CWarnDlg dialog;
+    dialog.SetMessageSection(u"WARN_RESET");
+    WhenWindowAppears shoot(kWarnDialogTitle, [&](HWND window) {
+      SaveWindowPicture(window, u"warn_dialog.bmp");
+      PostMessageW(dialog.CloseButton().Handle(), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr), kAnswerCancel);
+    RECT area{};
+    EXPECT_EQ(GetWindowRgnBox(dialog.Handle(), &area), ERROR) << "the window is gone";
+  }
+  EXPECT_EQ(GdiObjectCount(), before);
+}
+
+TEST_F(MessageDialogTest, LoadingDialogRunsItsJobAfterASecondAndReportsFailure) {
+  const struct {
+    bool succeeds;
+    INT_PTR answer;
+  } cases[] = {{false, kAnswerCancel}, {true, kAnswerOk}};
+  for (const auto& c : cases) {
+    CLoadingDlg dialog;
+    int parameterSeen = 0;
+    dialog.SetJob(
+        [&](CLoadingDlg& self, int parameter) {
+          parameterSeen = parameter;
+          self.SetPercent(40);
+          return c.succeeds;
+        },
+        7);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(dialog.DoModal(nullptr), c.answer);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1050)) << "a second, the job, then 100 ms";
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    EXPECT_EQ(parameterSeen, 7);
+  }
+}
+
+TEST_F(MessageDialogTest, LoadingBarRepaintsOncePerValueAndGrowsFromItsRectangle) {
+  CLoadingDlg dialog;
+  std::vector<int> paints;
+  std::uint32_t barEnd = 0, pastBar = 0;
+  dialog.SetJob([&](CLoadingDlg& self, int) {
+    const int first = self.PaintCount();
+    self.SetPercent(50);
+    paints.push_back(self.PaintCount() - first);
+    self.SetPercent(50);
+    paints.push_back(self.PaintCount() - first);
+    const RECT bar = self.ProgressRectangle();
+    RECT client{};
+    GetClientRect(self.Handle(), &client);
+    HDC dc = GetDC(self.Handle());
+    const COLORREF inside = GetPixel(dc, bar.left + client.right / 2 - 2, bar.top + 2);
+    const COLORREF outside = GetPixel(dc, bar.left + client.right / 2 + 2, bar.top + 2);
+    ReleaseDC(self.Handle(), dc);
+    barEnd = inside;
+    pastBar = outside;
+    SaveWindowPicture(self.Handle(), u"loading_dialog.bmp");
+    return true;
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr), kAnswerOk);
+  EXPECT_EQ(paints, (std::vector<int>{1, 1})) << "the same value again paints nothing";
+  EXPECT_NE(barEnd, pastBar) << "half the dialog's width is filled";
+  EXPECT_EQ(dialog.ProgressRectangle().left, 0);
+}
+
+TEST_F(MessageDialogTest, ProgressDialogFillsItsBandFromTheBarTop) {
+  CProgressDlg dialog(u"1920x1080");
+  ASSERT_TRUE(dialog.CreateFromTemplate(nullptr, kPopupTemplate));
+  ShowWindow(dialog.Handle(), SW_SHOW);
+  PumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(dialog.BarTop(), 122);
+  const int first = dialog.PaintCount();
+  dialog.SetPercent(75);
+  dialog.SetPercent(75);
+  EXPECT_EQ(dialog.PaintCount() - first, 1);
+  PumpFor(std::chrono::milliseconds(100));
+  SaveWindowPicture(dialog.Handle(), u"progress_dialog.bmp");
+  wchar_t title[64] = {};
+  GetWindowTextW(dialog.Handle(), title, 64);
+  EXPECT_STREQ(title, kProgressDialogTitle);
+  EXPECT_EQ(GetWindowLongPtrW(dialog.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0) << "never in the taskbar";
+}
+
+}  // namespace
+}  // namespace vespera::test

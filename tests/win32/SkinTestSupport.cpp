@@ -1,0 +1,135 @@
+#include "win32/SkinTestSupport.h"
+
+#include "platform/win32/WideText.h"
+#include "skin/CDialog.h"
+#include "skin/SkinDocuments.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace vespera::test {
+
+const std::u16string& SkinProgramFolder() {
+  static const std::u16string folder = [] {
+    std::u16string path = win32::FromWide(VESPERA_PROGRAM_FOLDER_W L"\\");
+    std::replace(path.begin(), path.end(), u'/', u'\\');
+    LoadSkinDocuments(path);
+    return path;
+  }();
+  return folder;
+}
+
+UniqueBitmap MakePicture(int width, int height, const std::function<std::uint32_t(int x, int y)>& colour) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueBitmap picture(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * width + x] = colour(x, y);
+  }
+  GdiFlush();
+  return picture;
+}
+
+std::uint32_t PixelOf(HBITMAP picture, int x, int y) {
+  const win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+  const win32::ScopedSelection selection(dc.get(), picture);
+  const COLORREF colour = GetPixel(dc.get(), x, y);
+  return static_cast<std::uint32_t>(GetRValue(colour)) << 16 | static_cast<std::uint32_t>(GetGValue(colour)) << 8 |
+         GetBValue(colour);
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  MSG message;
+  while (std::chrono::steady_clock::now() < end) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (CDialog::PreTranslate(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+WhenWindowAppears::WhenWindowAppears(const wchar_t* title, std::function<void(HWND)> action)
+    : action_(std::move(action)), title_(title) {
+  thread_ = CreateThread(nullptr, 0, &WhenWindowAppears::Run, this, 0, nullptr);
+}
+
+WhenWindowAppears::~WhenWindowAppears() { Join(); }
+
+void WhenWindowAppears::Join() {
+  if (thread_ == nullptr) return;
+  WaitForSingleObject(thread_, 20000);
+  CloseHandle(thread_);
+  thread_ = nullptr;
+}
+
+DWORD WINAPI WhenWindowAppears::Run(void* self) {
+  auto* waiter = static_cast<WhenWindowAppears*>(self);
+  for (int i = 0; i < 1000; ++i) {
+    if (HWND window = FindWindowW(nullptr, waiter->title_.c_str()); window != nullptr && IsWindowVisible(window)) {
+      Sleep(200);  // let the dialog finish its first paint
+      waiter->action_(window);
+      return 0;
+    }
+    Sleep(10);
+  }
+  return 1;
+}
+
+void MoveMouseTo(HWND window) {
+  RECT area{};
+  GetWindowRect(window, &area);
+  SetCursorPos((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE;
+  SendInput(1, &input, sizeof input);
+}
+
+void MouseButton(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+}
+
+DWORD GdiObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
+
+bool SaveWindowPicture(HWND window, const std::u16string& name) {
+  RECT area{};
+  GetWindowRect(window, &area);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HDC screen = GetDC(nullptr);
+  const win32::UniqueMemoryDc memory(CreateCompatibleDC(screen));
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const UniqueBitmap picture(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  {
+    const win32::ScopedSelection selection(memory.get(), picture.get());
+    BitBlt(memory.get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  }
+  ReleaseDC(nullptr, screen);
+  GdiFlush();
+  CreateDirectoryW(VESPERA_SCREENSHOT_FOLDER_W, nullptr);
+  const std::wstring file = std::wstring(VESPERA_SCREENSHOT_FOLDER_W L"\\") + win32::Wide(name);
+  const win32::UniqueFileHandle out(
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!out) return false;
+  const DWORD imageBytes = static_cast<DWORD>((width * 3 + 3) & ~3) * static_cast<DWORD>(height);
+  BITMAPFILEHEADER header{};
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  header.bfSize = header.bfOffBits + imageBytes;
+  DWORD written = 0;
+  return WriteFile(out.get(), &header, sizeof header, &written, nullptr) &&
+         WriteFile(out.get(), &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) &&
+         WriteFile(out.get(), bits, imageBytes, &written, nullptr);
+}
+
+}  // namespace vespera::test

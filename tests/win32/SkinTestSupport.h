@@ -1,0 +1,53 @@
+#pragma once
+// What the skinned-window tests share: the build's program folder with its skin documents
+// loaded, pictures made in memory, mouse input sent to a window, and screenshots.
+
+#include "platform/win32/UniqueHandle.h"
+#include "skin/Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vespera::test {
+
+// The build's program folder, with a trailing backslash; its skin documents are loaded
+// into the process's documents on first use.
+const std::u16string& SkinProgramFolder();
+
+// A 32-bit picture whose pixel (x, y) is colour(x, y) as 0x00RRGGBB.
+UniqueBitmap MakePicture(int width, int height, const std::function<std::uint32_t(int x, int y)>& colour);
+// The colour of a pixel of a picture, 0x00RRGGBB.
+std::uint32_t PixelOf(HBITMAP picture, int x, int y);
+
+// Takes and dispatches this thread's messages for the time (through dialog pre-translation).
+void PumpFor(std::chrono::milliseconds time);
+// Runs the action on another thread once a window with the title exists; joined by Join.
+class WhenWindowAppears {
+ public:
+  WhenWindowAppears(const wchar_t* title, std::function<void(HWND)> action);
+  ~WhenWindowAppears();
+  void Join();
+
+ private:
+  std::function<void(HWND)> action_;
+  std::wstring title_;
+  HANDLE thread_ = nullptr;
+  static DWORD WINAPI Run(void* self);
+};
+
+// Real mouse input at the centre of a window, in screen coordinates.
+void MoveMouseTo(HWND window);
+void MouseButton(bool down);
+
+// The GDI objects this process holds.
+DWORD GdiObjectCount();
+
+// Saves what the screen shows of the window as a BMP under build/win64/screenshots/.
+bool SaveWindowPicture(HWND window, const std::u16string& name);
+
+}  // namespace vespera::test
