@@ -117,6 +117,11 @@ int Socket::Receive(std::span<std::uint8_t> buffer) const {
   return n == SOCKET_ERROR ? -1 : n;
 }
 
+void Socket::SetSendTimeout(int milliseconds) const {
+  const DWORD timeout = static_cast<DWORD>(milliseconds);
+  setsockopt(AsSocket(handle_), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+}
+
 void Socket::Shutdown() const {
   if (handle_ != -1) ::shutdown(AsSocket(handle_), SD_BOTH);
 }
