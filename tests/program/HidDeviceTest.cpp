@@ -59,29 +59,35 @@ void UpdateCallback(std::uint32_t, const std::uint8_t* bytes, std::uint32_t leng
   inputLog.Add(kUpdateInstance, bytes, length);
 }
 
-std::wstring TemporaryFile(const wchar_t* prefix) {
+// A file name of this process alone (parallel test processes never share one).
+std::wstring TemporaryFile(const wchar_t* what) {
+  static int counter = 0;
   wchar_t folder[MAX_PATH] = {};
-  wchar_t file[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, folder);
-  GetTempFileNameW(folder, prefix, 0, file);
-  DeleteFileW(file);
-  return file;
+  return std::wstring(folder) + L"vespera-" + what + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(++counter) + L".txt";
+}
+
+// The port the server wrote, once it is there.
+unsigned ReadPort(const std::wstring& file) {
+  unsigned port = 0;
+  std::ifstream(std::filesystem::path(file)) >> port;
+  return port;
 }
 
 // One `vmouse serve` for the whole program: HidDevice.dll picks its server once per process.
 class ServedMouse {
  public:
   bool Start(unsigned port = 0) {
-    const std::wstring portFile = TemporaryFile(L"vmp");
+    const std::wstring portFile = TemporaryFile(L"port");
     if (!process_.Start(L"vmouse.exe", L"serve --latency 0 --port " + std::to_wstring(port) +
                                            L" --port-file \"" + portFile + L"\"")) {
       return false;
     }
-    const bool written = ArrivalWindow::PumpUntil(
-        [&] { return std::filesystem::exists(portFile); }, static_cast<int>(kProgramWait));
-    if (written) std::ifstream(std::filesystem::path(portFile)) >> port_;
+    port_ = 0;
+    ArrivalWindow::PumpUntil([&] { return (port_ = ReadPort(portFile)) != 0; }, static_cast<int>(kProgramWait));
     DeleteFileW(portFile.c_str());
-    return written && port_ != 0;
+    return port_ != 0;
   }
   void Stop() { process_.Kill(); }
   unsigned Port() const { return port_; }
@@ -101,23 +107,28 @@ class ServedMouse {
 
 class HidDeviceTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new ServedMouse;
-    ASSERT_TRUE(server_->Start());
-    SetEnvironmentVariableW(L"VESPERA_VMOUSE", server_->Address().c_str());
-    library_ = new HidDeviceOrdinals;
-    ASSERT_TRUE(library_->Load());
-  }
   static void TearDownTestSuite() {
     delete server_;  // ends the server process
     server_ = nullptr;
   }
 
+  // The server and the library are made by the first test of the process (in SetUp, so a
+  // failure to start them fails that test rather than skipping it).
   void SetUp() override {
-    ASSERT_NE(server_, nullptr);
+    if (server_ == nullptr) {
+      server_ = new ServedMouse;
+      ASSERT_TRUE(server_->Start()) << "vmouse serve did not start";
+      SetEnvironmentVariableW(L"VESPERA_VMOUSE", server_->Address().c_str());
+    }
+    ASSERT_NE(server_->Port(), 0u) << "no server";
+    if (library_ == nullptr) {
+      library_ = new HidDeviceOrdinals;
+      ASSERT_TRUE(library_->Load()) << "HidDevice.dll or one of its ordinals is missing";
+    }
     inputLog.Clear();
   }
   void TearDown() override {
+    if (library_ == nullptr || Hid().Release == nullptr) return;
     Hid().Release(kNormalInstance);
     Hid().Release(kUpdateInstance);
   }
@@ -250,7 +261,7 @@ TEST_F(HidDeviceTest, TheUpdateModeInterfaceReachesOnlyTheUpdateRegistration) {
 TEST_F(HidDeviceTest, TwoProcessesBothReceiveADeviceNotice) {
   ArrivalWindow window;
   ASSERT_NE(Register(window, kNormalInstance), 0);
-  const std::wstring readyFile = TemporaryFile(L"vmr");
+  const std::wstring readyFile = TemporaryFile(L"ready");
   ChildProcess probe;
   ASSERT_TRUE(probe.Start(L"hiddevice_probe.exe", L"notice \"" + readyFile + L"\""));
   ASSERT_TRUE(ArrivalWindow::PumpUntil([&] { return std::filesystem::exists(readyFile); }, kProgramWait))
