@@ -9,8 +9,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The delivery thread sleeps until shortly before a report is due and spins the rest, so
-// the latency holds to a few microseconds.
+// the latency holds to a few microseconds. Windows (and Wine) end a timed wait on a
+// millisecond tick at best, often a tick or two late, so there the thread spins for the
+// last two milliseconds.
+#ifdef _WIN32
+constexpr auto kSpinWindow = std::chrono::microseconds(2000);
+#else
 constexpr auto kSpinWindow = std::chrono::microseconds(300);
+#endif
 
 constexpr std::uint16_t kVendorUsage = 0x0001;
 constexpr std::uint16_t kVendorUsagePage = 0xFF00;

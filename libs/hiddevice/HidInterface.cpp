@@ -93,6 +93,8 @@ void HidInterface::StartReading(InputHandler handler) {
 }
 
 void HidInterface::ReadLoop() {
+  // Replies wait for this thread: it drains the input reports ahead of normal priority.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
   win32::UniqueKernelHandle readEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!readEvent) return;
   std::vector<std::uint8_t> buffer(inputLength_);

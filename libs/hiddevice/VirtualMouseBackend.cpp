@@ -1,5 +1,7 @@
 #include "VirtualMouseBackend.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <array>
 
@@ -86,6 +88,9 @@ void VirtualMouseBackend::ShutdownLinks() {
 // --- the reading thread ---
 
 void VirtualMouseBackend::Run() {
+  // Replies wait for this thread: it drains the input reports ahead of anything of normal
+  // priority, as a HID reading thread should.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
   for (;;) {
     auto link = std::make_shared<wire::FrameLink>(host_, port_, wire::Role::Device);
     auto writerLink = std::make_shared<wire::FrameLink>(host_, port_, wire::Role::Writer);

@@ -34,6 +34,8 @@ class Socket {
   bool SendAll(std::span<const std::uint8_t> bytes) const;
   // Bytes received (> 0), 0 when the peer closed, -1 on error.
   int Receive(std::span<std::uint8_t> buffer) const;
+  // A send that cannot go on for this long fails (a peer that stopped reading).
+  void SetSendTimeout(int milliseconds) const;
   // Ends both directions; the peer sees the connection close.
   void Shutdown() const;
 

@@ -116,6 +116,7 @@ void MouseServer::AcceptLoop() {
     net::Socket socket = listener_.Accept();
     if (!socket.Valid()) continue;
     auto client = std::make_unique<Client>();
+    socket.SetSendTimeout(kSendTimeoutMilliseconds);
     client->socket = std::move(socket);
     Client* raw = client.get();
     std::lock_guard lock(clientsMutex_);
@@ -171,19 +172,29 @@ void MouseServer::SendQueued(Client& client) {
   std::vector<std::uint8_t> sending;
   std::unique_lock lock(client.outboxMutex);
   for (;;) {
-    client.outboxChanged.wait(lock, [&] { return client.closing || !client.outbox.empty(); });
-    if (client.outbox.empty()) return;  // closing, all sent
+    client.outboxChanged.wait(lock, [&] {
+      return client.closing || (!client.outbox.empty() && !client.sending);
+    });
+    if (client.closing && (client.outbox.empty() || client.sending)) return;
     sending.clear();
     sending.swap(client.outbox);
-    lock.unlock();
-    const bool sent = client.socket.SendAll(sending);
-    lock.lock();
-    if (!sent) {
-      client.closing = true;
-      client.socket.Shutdown();  // the reader sees the end and closes the client
-      return;
-    }
+    if (!SendNow(client, sending, lock)) return;
   }
+}
+
+bool MouseServer::SendNow(Client& client, const std::vector<std::uint8_t>& bytes,
+                          std::unique_lock<std::mutex>& outboxLock) {
+  client.sending = true;
+  outboxLock.unlock();
+  const bool sent = client.socket.SendAll(bytes);
+  outboxLock.lock();
+  client.sending = false;
+  if (!sent) {
+    client.closing = true;
+    client.socket.Shutdown();  // the reader sees the end and closes the client
+  }
+  client.outboxChanged.notify_all();  // the sender may take what was queued meanwhile
+  return sent;
 }
 
 bool MouseServer::Handle(Client& client, const wire::Frame& frame) {
@@ -252,15 +263,17 @@ void MouseServer::Broadcast(const std::vector<std::uint8_t>& frame) {
 }
 
 void MouseServer::Send(Client& client, const std::vector<std::uint8_t>& frame) {
-  {
-    std::lock_guard lock(client.outboxMutex);
-    if (client.closing) return;
-    if (client.outbox.size() + frame.size() > kMaxQueuedBytes) {
-      client.closing = true;     // it has stopped reading: cut it off
-      client.socket.Shutdown();
-    } else {
-      client.outbox.insert(client.outbox.end(), frame.begin(), frame.end());
-    }
+  std::unique_lock lock(client.outboxMutex);
+  if (client.closing) return;
+  if (!client.sending && client.outbox.empty()) {
+    SendNow(client, frame, lock);  // the quick way: no other thread in between
+    return;
+  }
+  if (client.outbox.size() + frame.size() > kMaxQueuedBytes) {
+    client.closing = true;  // it has stopped reading: cut it off
+    client.socket.Shutdown();
+  } else {
+    client.outbox.insert(client.outbox.end(), frame.begin(), frame.end());
   }
   client.outboxChanged.notify_all();
 }

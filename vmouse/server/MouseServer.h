@@ -4,10 +4,11 @@
 // every device client, as a real device's input reports reach every open handle; arrivals
 // and removals go to every device client too. Frames are those of wire/WireFormat.h.
 //
-// Threads: one accepts; per client, one reads and answers and one sends what was queued
-// for it, many frames at a time, so neither the mouse nor the other clients ever wait for
-// a slow client. A client that breaks the wire format, or lets more than kMaxQueuedBytes
-// pile up unread, is disconnected; the others go on.
+// Threads: one accepts; per client, one reads and answers. A frame for a client is sent at
+// once by the thread that has it when nothing is queued or being sent to that client;
+// otherwise it is queued for the client's sender thread, which sends many at a time. A
+// client that breaks the wire format, lets more than kMaxQueuedBytes pile up unread, or
+// stops reading for kSendTimeoutMilliseconds, is disconnected; the others go on.
 
 #include "vmouse/VirtualMouse.h"
 #include "vmouse/net/Socket.h"
@@ -51,6 +52,7 @@ class MouseServer {
 
  private:
   static constexpr std::size_t kMaxQueuedBytes = 32u << 20;
+  static constexpr int kSendTimeoutMilliseconds = 2000;
 
   struct Client {
     net::Socket socket;
@@ -58,6 +60,7 @@ class MouseServer {
     std::condition_variable outboxChanged;
     std::vector<std::uint8_t> outbox;  // frames not yet sent
     bool closing = false;              // guarded by outboxMutex
+    bool sending = false;              // guarded by outboxMutex: a send is under way
     bool isDevice = false;             // guarded by clientsMutex_
     std::atomic<bool> done{false};
     std::thread reader;
@@ -75,6 +78,9 @@ class MouseServer {
   void NoteSyncDone(std::uint32_t token);
   void Broadcast(const std::vector<std::uint8_t>& frame);
   static void Send(Client& client, const std::vector<std::uint8_t>& frame);
+  // Sends on the calling thread; false when the client is to be cut off.
+  static bool SendNow(Client& client, const std::vector<std::uint8_t>& bytes,
+                      std::unique_lock<std::mutex>& outboxLock);
   void ReapFinishedClients();
 
   net::Socket listener_;

@@ -99,6 +99,11 @@ int Socket::Receive(std::span<std::uint8_t> buffer) const {
   }
 }
 
+void Socket::SetSendTimeout(int milliseconds) const {
+  timeval timeout{milliseconds / 1000, (milliseconds % 1000) * 1000};
+  setsockopt(static_cast<int>(handle_), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
 void Socket::Shutdown() const {
   if (handle_ != -1) ::shutdown(static_cast<int>(handle_), SHUT_RDWR);
 }

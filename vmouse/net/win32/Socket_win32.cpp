@@ -24,6 +24,15 @@ std::intptr_t AsHandle(SOCKET socket) {
   return socket == INVALID_SOCKET ? -1 : static_cast<std::intptr_t>(socket);
 }
 
+// Under Wine, sockets follow the rules of the Linux beneath: a listener cannot take a port
+// whose earlier connections still wait out TIME_WAIT unless SO_REUSEADDR is on, so a server
+// restarted on its old port would fail. On Windows that option lets two listeners share a
+// port, so it is turned on only under Wine; Windows itself lets the listener in.
+bool RunsUnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 void NoDelay(SOCKET socket) {
   BOOL on = TRUE;
   setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
@@ -40,10 +49,9 @@ Socket Socket::ListenOnLoopback(std::uint16_t port) {
   if (!StartWinsock()) return Socket();
   Socket listener(AsHandle(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)));
   if (!listener.Valid()) return Socket();
-  // No second listener may take the same port while this one holds it.
-  BOOL exclusive = TRUE;
-  setsockopt(AsSocket(listener.handle_), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
-             reinterpret_cast<const char*>(&exclusive), sizeof exclusive);
+  BOOL on = TRUE;
+  setsockopt(AsSocket(listener.handle_), SOL_SOCKET, RunsUnderWine() ? SO_REUSEADDR : SO_EXCLUSIVEADDRUSE,
+             reinterpret_cast<const char*>(&on), sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -107,6 +115,11 @@ int Socket::Receive(std::span<std::uint8_t> buffer) const {
   const int n = ::recv(AsSocket(handle_), reinterpret_cast<char*>(buffer.data()),
                        static_cast<int>(buffer.size()), 0);
   return n == SOCKET_ERROR ? -1 : n;
+}
+
+void Socket::SetSendTimeout(int milliseconds) const {
+  const DWORD timeout = static_cast<DWORD>(milliseconds);
+  setsockopt(AsSocket(handle_), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
 }
 
 void Socket::Shutdown() const {
