@@ -1,0 +1,79 @@
+// Under Wine: how long a warning dialog takes from nothing to its first paint on screen
+// (create, load its skin and outline, cut its button faces, draw its texts, paint), and
+// how long the outline of a full-size main-window mask takes. Prints median and 99th
+// percentile.
+#include "config_app/CWarnDlg.h"
+#include "skin/Pictures.h"
+#include "skin/SkinDocuments.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vespera;
+using Clock = std::chrono::steady_clock;
+
+void Report(const char* name, const std::function<void()>& run, int runs) {
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    run();
+    samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(samples.begin(), samples.end());
+  std::printf("%-46s median %7.2f ms   p99 %7.2f ms   (%d runs)\n", name, samples[samples.size() / 2],
+              samples[samples.size() * 99 / 100], runs);
+}
+
+// A main-window-sized mask: rounded corners and a notch on each side, as a skin would cut it.
+UniqueBitmap MainWindowMask(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueBitmap mask(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  const int radius = 14;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int dx = std::max({radius - x, x - (width - 1 - radius), 0});
+      const int dy = std::max({radius - y, y - (height - 1 - radius), 0});
+      const bool corner = dx * dx + dy * dy > radius * radius;
+      const bool notch = (y > height / 2 - 40 && y < height / 2 + 40) && (x < 6 || x >= width - 6);
+      pixels[static_cast<std::size_t>(y) * width + x] = corner || notch ? 0xFFFFFF : 0x000000;
+    }
+  }
+  GdiFlush();
+  return mask;
+}
+
+}  // namespace
+
+int main() {
+  std::u16string folder(reinterpret_cast<const char16_t*>(VESPERA_PROGRAM_FOLDER_W L"\\"));
+  std::replace(folder.begin(), folder.end(), u'/', u'\\');
+  LoadSkinDocuments(folder);
+
+  // Closing is not timed: the dialogs are destroyed after the measurement.
+  std::vector<std::unique_ptr<CWarnDlg>> shown;
+  Report("warning dialog: create, skin, first paint", [&] {
+    auto dialog = std::make_unique<CWarnDlg>();
+    dialog->SetMessageSection(u"WARN_RESET");
+    dialog->CreateFromTemplate(nullptr, kPopupTemplate);
+    ShowWindow(dialog->Handle(), SW_SHOWNA);
+    UpdateWindow(dialog->Handle());
+    GdiFlush();
+    shown.push_back(std::move(dialog));
+  }, 20);
+
+  const UniqueBitmap mask = MainWindowMask(1200, 760);
+  Report("outline of a 1200 x 760 main-window mask", [&] {
+    const UniqueRegion region = RegionFromMask(static_cast<HBITMAP>(mask.get()));
+  }, 50);
+  return 0;
+}
