@@ -1,24 +1,16 @@
 #include "service/CHidApp.h"
 
 #include "common/ProgramWindows.h"
-#include "platform/win32/BaseWindow.h"
 #include "platform/win32/WideText.h"
-#include "service/CHidWnd.h"
 
 namespace vespera {
 
-int CHidApp::Run(const HidApi& hid) {
-  const win32::SingleInstance instance(win32::Wide(std::u16string(kServiceMutexName)));
-  if (instance.AlreadyExisted()) return 0;
-
-  CHidWnd window(hid);
-  if (!window.Create()) return 1;
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return static_cast<int>(message.wParam);
+bool CHidApp::InitInstance() {
+  instance_.emplace(win32::Wide(std::u16string(kServiceMutexName)));
+  if (instance_->AlreadyExisted()) return false;
+  window_ = std::make_unique<CHidWnd>(hid_);
+  failed_ = !window_->Create();
+  return !failed_;
 }
 
 }  // namespace vespera

@@ -4,4 +4,4 @@
 
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return vespera::CHidApp().Run(vespera::HidDeviceApi()); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return vespera::CHidApp(vespera::HidDeviceApi()).Run(); }

@@ -3,9 +3,7 @@
 #include "common/Folders.h"
 #include "common/ProgramWindows.h"
 #include "common/SkinResources.h"
-#include "platform/win32/BaseWindow.h"
 #include "platform/win32/WideText.h"
-#include "tray_app/CTrayIconWnd.h"
 
 namespace vespera {
 
@@ -13,21 +11,13 @@ std::u16string TrayLanguageFile(const std::u16string& programFolder, std::span<c
   return programFolder + LanguageFolder(LanguageIndexFromArguments(arguments)) + std::u16string(kLanguageFile);
 }
 
-int CTrayIconApp::Run(std::span<const std::u16string> arguments) {
-  const win32::SingleInstance instance(win32::Wide(std::u16string(kTrayMutexName)));
-  if (instance.AlreadyExisted()) return 0;
-
-  MarkupDoc language;
-  LoadDocument(language, TrayLanguageFile(ProgramFolder(), arguments));
-  CTrayIconWnd window(language);
-  if (!window.Create()) return 1;
-
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return static_cast<int>(message.wParam);
+bool CTrayIconApp::InitInstance() {
+  instance_.emplace(win32::Wide(std::u16string(kTrayMutexName)));
+  if (instance_->AlreadyExisted()) return false;
+  LoadDocument(language_, TrayLanguageFile(ProgramFolder(), arguments_));
+  window_ = std::make_unique<CTrayIconWnd>(language_);
+  failed_ = !window_->Create();
+  return !failed_;
 }
 
 }  // namespace vespera

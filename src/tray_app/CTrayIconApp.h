@@ -3,16 +3,32 @@
 // hidden window with the notification icon.
 
 #include "common/MarkupDoc.h"
+#include "platform/win32/BaseWindow.h"
+#include "skin/CApplication.h"
+#include "tray_app/CTrayIconWnd.h"
 
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vespera {
 
-class CTrayIconApp {
+class CTrayIconApp : public CApplication {
  public:
-  // Runs the program to its end; the exit code.
-  int Run(std::span<const std::u16string> arguments);
+  explicit CTrayIconApp(std::vector<std::u16string> arguments) : arguments_(std::move(arguments)) {}
+
+ protected:
+  bool InitInstance() override;
+  int ExitInstance(int loopResult) override { return failed_ ? 1 : loopResult; }
+
+ private:
+  std::vector<std::u16string> arguments_;
+  std::optional<win32::SingleInstance> instance_;
+  MarkupDoc language_;
+  std::unique_ptr<CTrayIconWnd> window_;
+  bool failed_ = false;
 };
 
 // The program folder + the language folder the arguments choose + "Strings.xml".

@@ -13,5 +13,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::vector<std::u16string> arguments;
   for (int i = 1; argv != nullptr && i < count; ++i) arguments.push_back(vespera::win32::FromWide(argv[i]));
   LocalFree(argv);
-  return vespera::CTrayIconApp().Run(arguments);
+  return vespera::CTrayIconApp(std::move(arguments)).Run();
 }

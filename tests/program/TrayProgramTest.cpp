@@ -127,6 +127,7 @@ TEST_F(TrayProgramTest, DoubleClickAndLaunchStartTheConfigurationProgramWhenItIs
 TEST_F(TrayProgramTest, RightClickShowsTheMenuInTheChosenLanguage) {
   const HWND window = StartTray({u"german"});
   ASSERT_NE(window, nullptr);
+  SetCursorPos(24, 40);  // on the notification area, where the user clicks
   PostMessageW(window, kTrayNotify, 0, WM_RBUTTONDOWN);
   const auto menuShown = [] { return FindWindowW(L"#32768", nullptr) != nullptr; };
   ASSERT_TRUE(WaitUntil(menuShown));

@@ -3,6 +3,8 @@
 #include "config_app/CProgressDlg.h"
 #include "config_app/CWarnDlg.h"
 
+#include "common/SkinResources.h"
+#include "platform/win32/WideText.h"
 #include "win32/SkinTestSupport.h"
 
 namespace vespera::test {
@@ -148,6 +150,49 @@ TEST_F(MessageDialogTest, ProgressDialogFillsItsBandFromTheBarTop) {
   GetWindowTextW(dialog.Handle(), title, 64);
   EXPECT_STREQ(title, kProgressDialogTitle);
   EXPECT_EQ(GetWindowLongPtrW(dialog.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0) << "never in the taskbar";
+}
+
+}  // namespace
+}  // namespace vespera::test
+
+namespace vespera::test {
+namespace {
+
+// A skin document of the test's own for the length of a test; the shipped one comes back.
+class ScopedSkin {
+ public:
+  explicit ScopedSkin(const std::string& xml) {
+    SkinProgramFolder();
+    Skin().skin.LoadBytes(xml);
+    Skin().skin.Parse();
+  }
+  ~ScopedSkin() { LoadDocument(Skin().skin, SkinProgramFolder() + u"Skins.xml"); }
+};
+
+TEST_F(MessageDialogTest, PicturesThatAreMissingOrBrokenLeaveEmptyFaces) {
+  // The skin folder is below the program folder: name files there that are broken.
+  const std::u16string broken = SkinProgramFolder() + u"Skins\\PopDlg\\broken_test.bmp";
+  {
+    const win32::UniqueFileHandle file(CreateFileW(win32::Wide(broken), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    WriteFile(file.get(), "BM\x10\x00", 4, &written, nullptr);
+  }
+  const ScopedSkin skin(
+      "<SKINS><WarnDlg><NORMAL>missing_normal.bmp</NORMAL><OVER>broken_test.bmp</OVER><DOWN>warn_down.bmp</DOWN>"
+      "<DISABLE></DISABLE><MASK>missing_mask.bmp</MASK></WarnDlg></SKINS>");
+  const DWORD before = GdiObjectCount();
+  {
+    CWarnDlg dialog;
+    dialog.SetMessageSection(u"WARN_RESET");
+    WhenWindowAppears errorBox(L"Error", [](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); });
+    WhenWindowAppears close(kWarnDialogTitle, [&](HWND) { PostMessageW(dialog.CloseButton().Handle(), BM_CLICK, 0, 0); });
+    EXPECT_EQ(dialog.DoModal(nullptr), kAnswerCancel) << "it opens and answers with empty faces";
+    EXPECT_FALSE(dialog.CloseButton().Face(ButtonFace::Normal)) << "no normal picture to cut from";
+    EXPECT_TRUE(dialog.CloseButton().Face(ButtonFace::Down)) << "the picture that exists is used";
+  }
+  EXPECT_EQ(GdiObjectCount(), before);
+  DeleteFileW(win32::Wide(broken));
 }
 
 }  // namespace
