@@ -5,6 +5,7 @@
 #include "service/AutoSwitch.h"
 #include "settings/ProfileFiles.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vespera {
@@ -81,8 +82,11 @@ void HidServiceCore::OnLinkChanged(std::uintptr_t profile) {
   }
 }
 
+// With no linked application there is nothing to find: the process snapshot is spared.
 void HidServiceCore::OnAutoSwitchTimer() {
   if (!driver_.IsOpen()) return;
+  const auto hasLink = [](const ProfileRecord& profile) { return !profile.linkName.empty(); };
+  if (std::none_of(profiles_.profiles.begin(), profiles_.profiles.end(), hasLink)) return;
   const std::optional<std::u16string> foreground = host_.ForegroundProgram();
   if (!foreground) return;
   std::array<std::u16string, kProfileCount> links;

@@ -17,11 +17,15 @@ class RecordingHost : public ServiceHost {
   void StartAutoSwitchTimer() override { timerRunning = true; }
   void StopAutoSwitchTimer() override { timerRunning = false; }
   void StartTrayProgram() override { ++trayStarts; }
-  std::optional<std::u16string> ForegroundProgram() override { return foreground; }
+  std::optional<std::u16string> ForegroundProgram() override {
+    ++foregroundQueries;
+    return foreground;
+  }
   bool ResolveShortcut(std::u16string_view, std::u16string&) override { return false; }
 
   bool timerRunning = false;
   int trayStarts = 0;
+  int foregroundQueries = 0;
   std::optional<std::u16string> foreground;
 };
 
@@ -121,6 +125,19 @@ TEST_F(ServiceTest, AutoSwitchSelectsTheLowestLinkedProfileOnce) {
   core_.OnAutoSwitchTimer();
   EXPECT_TRUE(Requests().empty()) << "an unlinked program, or none, changes nothing";
   EXPECT_EQ(core_.Profiles().currentProfile, 1);
+}
+
+TEST_F(ServiceTest, WithoutLinkedApplicationsNoProcessIsLookedAt) {
+  for (int i = 0; i < 5; ++i) WriteLinkName(i, u"");
+  StartAndGreet();
+  host_.foreground = u"arena.exe";
+  core_.OnAutoSwitchTimer();
+  EXPECT_EQ(host_.foregroundQueries, 0);
+  WriteLinkName(4, u"C:\\x\\Arena.exe");
+  core_.OnLinkChanged(4);
+  core_.OnAutoSwitchTimer();
+  EXPECT_EQ(host_.foregroundQueries, 1);
+  EXPECT_EQ(core_.Profiles().currentProfile, 4);
 }
 
 TEST_F(ServiceTest, AutoSwitchNeedsAnAttachedMouse) {
