@@ -114,6 +114,21 @@ int CBitmapBtn::SelectInGroup(HWND window, std::span<CBitmapBtn* const> buttons,
   return found;
 }
 
+// --- drag and drop: the range is kept; the drops themselves come with drag and drop ---
+
+void CBitmapBtn::SetDropRange(int first, int last) {
+  dropFirst_ = first;
+  dropLast_ = last;
+}
+
+void CBitmapBtn::OnDropped(int) {}
+
+int CBitmapBtn::OnDropEffect(int) { return -1; }
+
+void CBitmapBtn::OnDragOver(int) {}
+
+void CBitmapBtn::OnDragLeave() {}
+
 // --- drawing ---
 
 FaceChoice CBitmapBtn::CurrentChoice(bool pressed, bool disabled) const {

@@ -64,6 +64,19 @@ class CBitmapBtn {
   // index, or -1 (nothing changed) when the window is none of theirs.
   static int SelectInGroup(HWND window, std::span<CBitmapBtn* const> buttons, int* index);
 
+  // Drag and drop between buttons; the behaviour comes with the drag-and-drop support.
+  void SetDragSource(bool on) { dragSource_ = on; }
+  void SetDragId(int id) { dragId_ = id; }
+  int DragId() const { return dragId_; }
+  void SetDragImageFile(std::u16string_view file) { dragImageFile_ = file; }
+  // Registers the button as a drop target for drags whose IDs lie in the range.
+  virtual void SetDropRange(int first, int last);
+  virtual void OnDropped(int dragId);
+  // The effect of a drop here; -1: not handled.
+  virtual int OnDropEffect(int dragId);
+  virtual void OnDragOver(int dragId);
+  virtual void OnDragLeave();
+
   // Owner drawing, from the parent's WM_DRAWITEM.
   void DrawItem(const DRAWITEMSTRUCT& item);
   FaceChoice CurrentChoice(bool pressed, bool disabled) const;
@@ -109,6 +122,11 @@ class CBitmapBtn {
   int textOffset_ = 0;
   bool offsetFromLeft_ = true;
   std::optional<RECT> customTextRectangle_;
+  bool dragSource_ = false;
+  int dropFirst_ = 0;
+  int dropLast_ = 0;
+  int dragId_ = 0;
+  std::u16string dragImageFile_;
   std::array<COLORREF, 4> colours_ = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(39, 39, 39)};
 };
 
