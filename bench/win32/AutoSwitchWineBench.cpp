@@ -2,6 +2,7 @@
 // snapshot and foreground process, the walk over a snapshot of 300 processes, and the five
 // link checks with the real shortcut resolution (four links are program paths, one a
 // shortcut file that leads to the game). Prints the median and the 99th percentile.
+#include "TimingHarness.h"
 #include "platform/Processes.h"
 #include "platform/win32/Shell.h"
 #include "service/AutoSwitch.h"
@@ -16,19 +17,7 @@
 namespace {
 
 using namespace vespera;
-using Clock = std::chrono::steady_clock;
-
-void Report(const char* name, const std::function<void()>& run, int runs) {
-  std::vector<double> samples;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    run();
-    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-  }
-  std::sort(samples.begin(), samples.end());
-  std::printf("%-44s median %8.1f us   p99 %8.1f us   (%d runs)\n", name, samples[samples.size() / 2],
-              samples[samples.size() * 99 / 100], runs);
-}
+using bench::Report;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // (create, load its skin and outline, cut its button faces, draw its texts, paint), and
 // how long the outline of a full-size main-window mask takes. Prints median and 99th
 // percentile.
+#include "TimingHarness.h"
 #include "config_app/CWarnDlg.h"
 #include "skin/Pictures.h"
 #include "skin/SkinDocuments.h"
@@ -17,19 +18,7 @@
 namespace {
 
 using namespace vespera;
-using Clock = std::chrono::steady_clock;
-
-void Report(const char* name, const std::function<void()>& run, int runs) {
-  std::vector<double> samples;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    run();
-    samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(samples.begin(), samples.end());
-  std::printf("%-46s median %7.2f ms   p99 %7.2f ms   (%d runs)\n", name, samples[samples.size() / 2],
-              samples[samples.size() * 99 / 100], runs);
-}
+using bench::Report;
 
 // A main-window-sized mask: rounded corners and a notch on each side, as a skin would cut it.
 UniqueBitmap MainWindowMask(int width, int height) {
@@ -69,11 +58,11 @@ int main() {
     UpdateWindow(dialog->Handle());
     GdiFlush();
     shown.push_back(std::move(dialog));
-  }, 20);
+  }, 20, true);
 
   const UniqueBitmap mask = MainWindowMask(1200, 760);
   Report("outline of a 1200 x 760 main-window mask", [&] {
     const UniqueRegion region = RegionFromMask(static_cast<HBITMAP>(mask.get()));
-  }, 50);
+  }, 50, true);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "config_app/FirmwarePackage.h"
 
+#include "device/DeviceReport.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -42,10 +44,7 @@ bool FirmwareTrailer::HasSignature() const {
   return std::equal(kTrailerSignature.begin(), kTrailerSignature.end(), bytes_.begin() + kSignatureOffset);
 }
 
-std::uint32_t FirmwareTrailer::U32(std::size_t offset) const {
-  return static_cast<std::uint32_t>(bytes_[offset]) | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
-}
+std::uint32_t FirmwareTrailer::U32(std::size_t offset) const { return ReadU32(&bytes_[offset]); }
 
 std::u16string FirmwareTrailer::Text(std::size_t offset, std::size_t end) const {
   std::u16string text;
@@ -69,8 +68,7 @@ std::u16string FirmwareTrailer::EntryVersionText(int entry) const {
 FirmwareImage FirmwareTrailer::Image(int entry, int image) const {
   const std::size_t at = kImageOffset + static_cast<std::size_t>(entry) * kEntryStride +
                          static_cast<std::size_t>(image) * kImageSize;
-  return {U32(at) != 0, static_cast<std::uint16_t>(bytes_[at + 68] | bytes_[at + 69] << 8), bytes_[at + 70],
-          bytes_[at + 71], U32(at + 72)};
+  return {U32(at) != 0, ReadU16(&bytes_[at + 68]), bytes_[at + 70], bytes_[at + 71], U32(at + 72)};
 }
 
 std::u16string FirmwareTrailer::NoMatchText() const { return Text(kNoMatchTextOffset, kSignatureOffset); }

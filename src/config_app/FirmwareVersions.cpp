@@ -38,10 +38,7 @@ std::u16string TextFromBlock(const InfoBlock& block, std::size_t offset) {
   return text;
 }
 
-std::uint32_t U32At(const FirmwareInfo& bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-}
+std::uint32_t U32At(const FirmwareInfo& bytes, std::size_t offset) { return ReadU32(&bytes[offset]); }
 
 }  // namespace
 
@@ -122,7 +119,7 @@ void FirmwareVersions::SelectEntryAndImage() {
     if (trailer_.Image(matchingEntry_, forcedImage_ - 1).present) selectedImage_ = forcedImage_ - 1;
     return;
   }
-  const auto hardwareId = static_cast<std::uint16_t>(firmware_[kHardwareIdOffset] | firmware_[kHardwareIdOffset + 1] << 8);
+  const std::uint16_t hardwareId = ReadU16(&firmware_[kHardwareIdOffset]);
   for (int image = 0; image < kImagesPerEntry; ++image) {
     const FirmwareImage candidate = trailer_.Image(matchingEntry_, image);
     if (candidate.present && candidate.hardwareId == hardwareId) {
@@ -140,9 +137,7 @@ int FirmwareVersions::CompareFirmware() const {
   const std::uint8_t major = application_[2];
   const std::uint8_t minor = application_[3];
   if (!applicationKnown_ || (major == 0xFF && minor == 0xFF)) return kNoNewerFirmware;
-  const std::uint32_t build = static_cast<std::uint32_t>(application_[4]) | static_cast<std::uint32_t>(application_[5]) << 8 |
-                              static_cast<std::uint32_t>(application_[6]) << 16 |
-                              static_cast<std::uint32_t>(application_[7]) << 24;
+  const std::uint32_t build = ReadU32(&application_[4]);
   const FirmwareImage image = trailer_.Image(matchingEntry_, selectedImage_);
   const std::array<std::uint32_t, 3> offered = {image.major, image.minor, image.build};
   const std::array<std::uint32_t, 3> running = {major, minor, build};
