@@ -12,8 +12,10 @@ namespace {
 
 constexpr std::u16string_view kSettingSection = u"Setting";
 constexpr std::u16string_view kProfileKey = u"Profile";
-constexpr int kReplaceTries = 200;
-constexpr std::uint32_t kReplacePauseMilliseconds = 5;
+// A reader holds a profile file for a moment only; a replace refused for two seconds in a
+// row means something keeps the file open, and the old file then stays as it was.
+constexpr int kReplaceTries = 2000;
+constexpr std::uint32_t kReplacePauseMilliseconds = 1;
 
 std::u16string Section(std::u16string_view prefix, std::u16string_view name) {
   std::u16string section(prefix);
@@ -108,9 +110,8 @@ bool WriteFileBySwap(const std::u16string& target,
     if (platform::ReplaceFileWith(temp, target)) return true;
     SleepMilliseconds(kReplacePauseMilliseconds);
   }
-  const bool copied = platform::CopyFileOver(temp, target);
   platform::RemoveFile(temp);
-  return copied;
+  return false;
 }
 
 }  // namespace vespera
