@@ -11,6 +11,7 @@
 #include "common/Folders.h"
 #include "device/CUSBDriver.h"
 #include "platform/MessageWindow.h"
+#include "settings/MacroFiles.h"
 #include "settings/MacroTransfer.h"
 #include "settings/PerformanceBlocks.h"
 #include "vmouse/InProcessHid.h"
@@ -68,6 +69,16 @@ void ReportFloor(benchmark::State& state, int exchanges, double pausesMillisecon
   state.counters["exchanges"] = exchanges;
 }
 
+// One exchange without a pause: what the transport adds to the latency.
+void BM_OneExchange(benchmark::State& state) {
+  Bench& bench = Shared();
+  std::uint16_t value = 0;
+  std::uint8_t mode = 0;
+  for (auto _ : state) bench.driver.GetSlotBinding(2, value, mode);
+  ReportFloor(state, 1, 0);
+}
+BENCHMARK(BM_OneExchange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
+
 // Name (busy 1 ms), binding (no pause), 14 packets of events (sleep 4 ms each).
 void BM_DownloadMacro198(benchmark::State& state) {
   Bench& bench = Shared();
@@ -86,6 +97,17 @@ void BM_ReadButtonMacro198(benchmark::State& state) {
   ReportFloor(state, 16, 1);
 }
 BENCHMARK(BM_ReadButtonMacro198)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+
+// The slot file that ReadButtonMacro writes after reading: four keys, each a rewrite of
+// the file, outside the protocol's floor.
+void BM_SaveProfileMacro(benchmark::State& state) {
+  Bench& bench = Shared();
+  std::uint16_t number = 0;
+  MacroRecord record;
+  ReadButtonMacro(bench.driver, 0, 2, number, u"Macro", &record);
+  for (auto _ : state) SaveProfileMacro(record, 0, 2, u"Macro");
+}
+BENCHMARK(BM_SaveProfileMacro)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Report rate and SensorBlock (sleep 1 ms each), DebounceBlock and the ButtonTimingBlock's
 // read and write (busy 1 ms each).

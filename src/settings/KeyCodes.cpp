@@ -1,12 +1,12 @@
 #include "settings/KeyCodes.h"
 
 #include "common/Folders.h"
+#include "common/FormatText.h"
 #include "common/MarkupDoc.h"
 #include "platform/KeyboardLayout.h"
 #include "settings/KeyCodeTable.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 
 namespace vespera {
@@ -33,12 +33,6 @@ void EnsureKeyTable() {
   table.document.LoadFile(path);
   table.document.Parse();
   table.loaded = !table.document.Text().empty();
-}
-
-std::u16string Hex(unsigned value, bool twoDigits) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, twoDigits ? "%02x" : "%x", value);
-  return std::u16string(buffer, buffer + std::char_traits<char>::length(buffer));
 }
 
 bool OneOf(unsigned value, std::initializer_list<unsigned> values) {
@@ -121,12 +115,12 @@ unsigned UsageToVk(std::uint32_t code) {
 
 std::u16string KeyTableText(unsigned code) {
   EnsureKeyTable();
-  return KeyTable().document.LookupText(u"KEYTABLE", u"CODE_" + Hex(code, true));
+  return KeyTable().document.LookupText(u"KEYTABLE", FormatText(u"CODE_%02x", code));
 }
 
 std::u16string KeyName(unsigned vk) {
   std::u16string text = KeyTableText(vk);
-  if (text.empty()) text = Hex(vk, false);
+  if (text.empty()) text = FormatText(u"%x", vk);
   if (text.find(u"VK:") != std::u16string::npos) return text;
   const KeyboardLayoutHandle layout = platform::CurrentKeyboardLayout();
   const unsigned sc = platform::MapKeyCode(vk, KeyMapType::VkToVsc, layout);
@@ -144,7 +138,7 @@ std::u16string KeyEventName(unsigned code) {
   if (!NamedByTableOnly(code)) return KeyName(code);
   std::u16string text = KeyTableText(code);
   text = text.substr(0, text.find(u','));
-  return text.empty() ? u"VK:" + Hex(code, false) : text;
+  return text.empty() ? FormatText(u"VK:%x", code) : text;
 }
 
 void SetKeyTableFileForTests(std::u16string path) {

@@ -1,6 +1,7 @@
 #include "settings/MacroFiles.h"
 
 #include "common/Folders.h"
+#include "common/FormatText.h"
 #include "common/IniFile.h"
 
 #include <string>
@@ -8,12 +9,6 @@
 namespace vespera {
 
 namespace {
-
-std::u16string Decimal(int value) {
-  std::u16string text;
-  for (const char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
-  return text;
-}
 
 std::u16string MacroSection(std::u16string_view prefix) {
   std::u16string section(prefix);
@@ -33,11 +28,8 @@ std::u16string FileTitle(std::u16string_view path) {
 }  // namespace
 
 std::u16string SlotFilePath(int group, int deviceIndex, std::u16string_view macroText) {
-  std::u16string path = DataFolder() + u"Profiles";
-  path += kPathSeparator;
-  path += macroText;
-  path += Decimal(group + 1) + u"_" + Decimal(deviceIndex + 1) + u".mcm";
-  return path;
+  const std::u16string folder = DataFolder() + u"Profiles" + kPathSeparator;
+  return FormatText(u"%s%s%d_%d%s", folder, macroText, group + 1, deviceIndex + 1, u".mcm");
 }
 
 bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u16string_view prefix) {

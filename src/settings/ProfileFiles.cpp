@@ -1,11 +1,10 @@
 #include "settings/ProfileFiles.h"
 
 #include "common/Folders.h"
+#include "common/FormatText.h"
 #include "common/IniFile.h"
 #include "platform/FileReplace.h"
 #include "platform/HighResolutionClock.h"
-
-#include <string>
 
 namespace vespera {
 
@@ -13,8 +12,10 @@ namespace {
 
 constexpr std::u16string_view kSettingSection = u"Setting";
 constexpr std::u16string_view kProfileKey = u"Profile";
-constexpr int kReplaceTries = 200;
-constexpr std::uint32_t kReplacePauseMilliseconds = 5;
+// A reader holds a profile file for a moment only; a replace refused for two seconds in a
+// row means something keeps the file open, and the old file then stays as it was.
+constexpr int kReplaceTries = 2000;
+constexpr std::uint32_t kReplacePauseMilliseconds = 1;
 
 std::u16string Section(std::u16string_view prefix, std::u16string_view name) {
   std::u16string section(prefix);
@@ -22,19 +23,11 @@ std::u16string Section(std::u16string_view prefix, std::u16string_view name) {
   return section;
 }
 
-std::u16string NumberedKey(std::u16string_view stem, int n) {
-  std::u16string key(stem);
-  for (const char c : std::to_string(n)) key.push_back(static_cast<char16_t>(c));
-  return key;
-}
-
 }  // namespace
 
 std::u16string ConfigFilePath() { return DataFolder() + u"config.ini"; }
 
-std::u16string ProfileFilePath(int index) {
-  return DataFolder() + NumberedKey(u"Profile", index) + u".Prf";
-}
+std::u16string ProfileFilePath(int index) { return FormatText(u"%sProfile%d%s", DataFolder(), index, u".Prf"); }
 
 void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16string_view prefix) {
   const IniFile file(path);
@@ -43,13 +36,13 @@ void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16stri
   record.linkName = FitNameField(file.ReadString(nameSection, u"LINK_NAME", u""));
   const std::u16string buttonSection = Section(prefix, u"BUTTON");
   for (int n = 1; n <= kButtonCount; ++n) {
-    file.ReadStruct(buttonSection, NumberedKey(u"BTN_", n), record.buttons[n - 1].bytes);
+    file.ReadStruct(buttonSection, FormatText(u"BTN_%d", n), record.buttons[n - 1].bytes);
   }
   const std::u16string dpiSection = Section(prefix, u"DPI_SETTING");
   record.selectedStage = static_cast<std::uint8_t>(file.ReadInt(dpiSection, u"SELECT_STAGE", 0));
   for (int n = 1; n <= kStageCount; ++n) {
     std::array<std::uint8_t, CpiStage::kSize> bytes = record.stages[n - 1].ToBytes();
-    if (file.ReadStruct(dpiSection, NumberedKey(u"DPI_", n), bytes)) {
+    if (file.ReadStruct(dpiSection, FormatText(u"DPI_%d", n), bytes)) {
       record.stages[n - 1] = CpiStage::FromBytes(bytes);
     }
   }
@@ -63,12 +56,12 @@ void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u
   file.WriteString(nameSection, u"LINK_NAME", FitNameField(record.linkName));
   const std::u16string buttonSection = Section(prefix, u"BUTTON");
   for (int n = 1; n <= kButtonCount; ++n) {
-    file.WriteStruct(buttonSection, NumberedKey(u"BTN_", n), record.buttons[n - 1].bytes);
+    file.WriteStruct(buttonSection, FormatText(u"BTN_%d", n), record.buttons[n - 1].bytes);
   }
   const std::u16string dpiSection = Section(prefix, u"DPI_SETTING");
   file.WriteInt(dpiSection, u"SELECT_STAGE", record.selectedStage);
   for (int n = 1; n <= kStageCount; ++n) {
-    file.WriteStruct(dpiSection, NumberedKey(u"DPI_", n), record.stages[n - 1].ToBytes());
+    file.WriteStruct(dpiSection, FormatText(u"DPI_%d", n), record.stages[n - 1].ToBytes());
   }
   file.WriteStruct(Section(prefix, u"SETTING"), u"BASE", record.base.bytes);
 }
@@ -117,9 +110,8 @@ bool WriteFileBySwap(const std::u16string& target,
     if (platform::ReplaceFileWith(temp, target)) return true;
     SleepMilliseconds(kReplacePauseMilliseconds);
   }
-  const bool copied = platform::CopyFileOver(temp, target);
   platform::RemoveFile(temp);
-  return copied;
+  return false;
 }
 
 }  // namespace vespera

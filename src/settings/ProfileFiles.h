@@ -35,8 +35,8 @@ void ValidateProfileSet(ProfileSet& set);
 // Design brief section 8: the writes go into a temporary copy of the target (target +
 // ".tmp", started from the existing file so other sections survive), which then replaces
 // the target in one atomic step. A replace the system refuses (a reader holding the file
-// without delete sharing) is tried again for about a second; after that the copy is put
-// over the target the ordinary way. False when the content did not reach the target.
+// without delete sharing) is tried again for about two seconds; after that the target is
+// left whole as it was and the result is false: a file is never written in place.
 bool WriteFileBySwap(const std::u16string& target, const std::function<void(const std::u16string& temp)>& write);
 
 }  // namespace vespera
