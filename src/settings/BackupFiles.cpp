@@ -1,6 +1,7 @@
 #include "settings/BackupFiles.h"
 
 #include "common/Folders.h"
+#include "common/IniFile.h"
 #include "platform/FileReplace.h"
 #include "settings/MacroFiles.h"
 #include "settings/ProfileFiles.h"
@@ -16,6 +17,24 @@ std::u16string Decimal(int value) {
   std::u16string text;
   for (const char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
   return text;
+}
+
+constexpr std::u16string_view kAbsent = u"\uFFFF";
+
+bool HasKey(const IniFile& file, const std::u16string& section, std::u16string_view key) {
+  return file.ReadString(section, key, kAbsent) != kAbsent;
+}
+
+// A profile from the file; a name, link or selected stage the file lacks keeps the
+// record's value, as every other value does.
+void LoadProfileKeepingAbsentValues(const std::u16string& path, ProfileRecord& record, const std::u16string& prefix) {
+  const ProfileRecord before = record;
+  LoadProfile(path, record, prefix);
+  const IniFile file(path);
+  const std::u16string names = prefix + u"NAME";
+  if (!HasKey(file, names, u"PROFILE_NAME")) record.name = before.name;
+  if (!HasKey(file, names, u"LINK_NAME")) record.linkName = before.linkName;
+  if (!HasKey(file, prefix + u"DPI_SETTING", u"SELECT_STAGE")) record.selectedStage = before.selectedStage;
 }
 
 std::u16string ProfilePrefix(int profile) { return u"P" + Decimal(profile + 1) + u"_"; }
@@ -43,7 +62,7 @@ bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::
   if (!platform::FileExists(path)) return false;
   for (int p = 0; p < kProfileCount; ++p) {
     ProfileRecord& profile = session.profiles.profiles[p];
-    LoadProfile(path, profile, ProfilePrefix(p));
+    LoadProfileKeepingAbsentValues(path, profile, ProfilePrefix(p));
     ResetProfile(profile, false);
   }
   session.host.DispatchOnePendingMessage();
@@ -51,7 +70,7 @@ bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::
   session.host.ShowProgress();
   MacroRecord record;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    session.host.SetProgress(2 * slot);
+    session.host.SetProgress(100 * slot / kSlotCount);
     record = MacroRecord{};
     LoadMacroFile(record, path, false, SlotPrefix(slot));
     StoreSlot(session, record, slot, false);

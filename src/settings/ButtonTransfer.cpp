@@ -96,9 +96,9 @@ bool Remapped(int button, std::uint8_t flags) {
   return (button == kWheelUpButton && (flags & 1) != 0) || (button == kWheelDownButton && (flags & 2) != 0);
 }
 
-// What a key function read from the mouse makes of the assignment; a code the catalogue
-// does not know leaves it as it was.
-void ApplyDeviceCode(int button, std::uint16_t deviceCode, std::uint8_t flags, ButtonAssignment& assignment) {
+}  // namespace
+
+void ApplyKeyFunction(int button, std::uint16_t deviceCode, std::uint8_t flags, ButtonAssignment& assignment) {
   if (deviceCode == kOwnDefaultDeviceCode) {
     assignment.SetFunctionCode(Remapped(button, flags) ? function::kDisable : kDefaultButtonCodes[button]);
   } else if (const auto code = FunctionCodeOfDevice(deviceCode)) {
@@ -107,8 +107,6 @@ void ApplyDeviceCode(int button, std::uint16_t deviceCode, std::uint8_t flags, B
     SetKeyboardKey(deviceCode, assignment);
   }
 }
-
-}  // namespace
 
 int WriteButton(CUSBDriver& driver, int button, ProfileRecord& record, bool clearFirst,
                 std::u16string_view macroText) {
@@ -155,7 +153,7 @@ int ReadButtons(CUSBDriver& driver, ProfileRecord& record, const MacroNumbers& m
       std::uint16_t deviceCode = 0;
       const int read = driver.GetKeyFunction(kButtonSlotCodes[button], deviceCode);
       result |= read;
-      if (read == 0) ApplyDeviceCode(button, deviceCode, flags, assignment);
+      if (read == 0) ApplyKeyFunction(button, deviceCode, flags, assignment);
     }
     if (flagsRead && button == kWheelUpButton && (flags & 1) == 0) assignment.SetFunctionCode(function::kScrollUp);
     if (flagsRead && button == kWheelDownButton && (flags & 2) == 0) assignment.SetFunctionCode(function::kScrollDown);

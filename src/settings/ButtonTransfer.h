@@ -22,6 +22,10 @@ int WriteAllButtons(CUSBDriver& driver, ProfileRecord& record, std::u16string_vi
 // scroll down.
 std::uint8_t WheelRemapFlags(const ProfileRecord& record);
 
+// What a key function read from the mouse makes of button b's assignment, under these
+// wheel remap flags. A code the catalogue does not know leaves it as it was.
+void ApplyKeyFunction(int button, std::uint16_t deviceCode, std::uint8_t wheelFlags, ButtonAssignment& assignment);
+
 using MacroNumbers = std::array<std::uint16_t, kButtonCount>;
 // Reads the nine buttons back into the record; macroNumbers are the first units of the
 // buttons' name headers (ReadButtonMacro). Nothing changes while the mouse is not open.
