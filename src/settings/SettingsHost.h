@@ -31,6 +31,19 @@ class SettingsHost {
   virtual void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 };
 
+// For runs without a main window (the benchmarks, the fuzz targets): nothing is shown,
+// nothing waits and nothing is posted.
+class NoWindowHost : public SettingsHost {
+ public:
+  void DispatchOnePendingMessage() override {}
+  void SetBusy(bool) override {}
+  void ShowProgress() override {}
+  void SetProgress(int) override {}
+  void HideProgress() override {}
+  void Wait(std::uint32_t) override {}
+  void PostToMainWindow(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+};
+
 // The main window's state the operations work on.
 struct SettingsSession {
   CUSBDriver& driver;
