@@ -1,0 +1,193 @@
+// Writing and reading a profile's buttons, storing a macro slot and restoring a backup,
+// against the virtual mouse at its 1 ms latency. Each flow is set beside its floor, worked
+// out from the requests it sent: the latency of every exchange plus the pauses each command
+// takes. What lies above the floor is the driver's own cost and, for the slot store and the
+// restore, the slot and backup files.
+//   build/host/bench/slots_bench
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "common/Folders.h"
+#include "device/CUSBDriver.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/MessageWindow.h"
+#include "settings/BackupFiles.h"
+#include "settings/ButtonTransfer.h"
+#include "settings/MacroFiles.h"
+#include "settings/MacroTransfer.h"
+#include "settings/SlotStore.h"
+#include "vmouse/InProcessHid.h"
+#include "vmouse/VirtualMouse.h"
+
+namespace {
+
+using namespace vespera;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kLatencyMs = 1.0;
+constexpr std::u16string_view kMacroText = u"Macro";
+
+// The pause after each command, by command class and sub-command, in milliseconds.
+// Selecting a profile also reads it back (one more exchange) and waits for it to settle.
+double PauseAfter(std::uint8_t command, std::uint8_t sub) {
+  const int key = command << 8 | sub;
+  switch (key) {
+    case 0x5100: return 4 + 20 + 1;
+    case 0x5119: case 0x5219: case 0x5055: case 0x5210: case 0x5110: return 1;
+    case 0x5120: case 0x5141: case 0x5300: case 0x5301: return 4;
+    default: return 0;
+  }
+}
+
+double FloorOf(const std::vector<vmouse::LoggedReport>& log) {
+  double floor = 0;
+  for (const vmouse::LoggedReport& entry : log) {
+    if (entry.direction != vmouse::LoggedReport::Direction::Received) continue;
+    floor += kLatencyMs + PauseAfter(entry.bytes[0], entry.bytes[1]);
+  }
+  return floor;
+}
+
+struct Bench {
+  Bench() {
+    folder = std::filesystem::temp_directory_path() / "vespera-slots-bench";
+    std::filesystem::create_directories(folder);
+    SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
+    EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
+    platform::UseKeyboardLayoutForTests(u"00000409");
+    driver.OpenDevice();
+    driver.GetDeviceInfo();
+    while (DispatchOnePendingMessage()) {
+    }
+    for (ProfileRecord& record : profiles.profiles) record = DefaultProfile();
+  }
+  ~Bench() {
+    SetFolderOverridesForTests({});
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+  std::filesystem::path folder;
+  vmouse::VirtualMouse mouse{std::chrono::milliseconds(1)};
+  vmouse::InProcessHid hid{mouse};
+  CUSBDriver driver{vmouse::InProcessHid::Api()};
+  ProfileSet profiles;
+  NoWindowHost window;
+  SettingsSession session{driver, profiles, window, std::u16string(kMacroText)};
+};
+
+Bench& Shared() {
+  static Bench bench;
+  return bench;
+}
+
+// 40 key strokes with delays, as a recorded macro has them.
+MacroRecord Macro40(int variant) {
+  MacroRecord record;
+  record.name = u"Bench";
+  for (int i = 0; i < 40; ++i)
+    record.events[i] = {static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(0x04 + (i / 2 + variant) % 26), 0,
+                        static_cast<std::uint32_t>(5 + i % 7), 0};
+  return record;
+}
+
+void StoreSlotFile(int slot, const MacroRecord& record) {
+  SaveProfileMacro(record, slot / kSlotsPerGroup, slot % kSlotsPerGroup + kFirstSlotDeviceIndex, kMacroText);
+}
+
+// One run of the flow to find its floor, then the timed runs; the median and the fastest
+// run are reported against the floor.
+void RunAgainstFloor(benchmark::State& state, const std::function<int()>& flow) {
+  Bench& bench = Shared();
+  bench.mouse.ClearLog();
+  flow();
+  const double floorMs = FloorOf(bench.mouse.Log());
+  int failures = 0;
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    failures += flow() != 0;
+    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.SetIterationTime(elapsed / 1000.0);
+    samples.push_back(elapsed);
+    while (DispatchOnePendingMessage()) {
+    }
+  }
+  std::sort(samples.begin(), samples.end());
+  state.counters["floor_ms"] = floorMs;
+  state.counters["median_ms"] = samples[samples.size() / 2];
+  state.counters["median_above_pct"] = 100.0 * (samples[samples.size() / 2] - floorMs) / floorMs;
+  state.counters["fastest_above_pct"] = 100.0 * (samples.front() - floorMs) / floorMs;
+  state.counters["failures"] = failures;
+}
+
+// Every kind of button: defaults, a media key, a keyboard key, a macro of 40 strokes, a
+// wheel step played as a one-step macro, a remapped wheel.
+ProfileRecord MixedProfile() {
+  ProfileRecord record = DefaultProfile();
+  const std::uint16_t codes[] = {0x2011, 0x2034, 0x2101, 0x2020, 0x2062, 0x2016, 0x2056, 0x2000, 0x2017};
+  for (int b = 0; b < kButtonCount; ++b) record.buttons[b].SetFunctionCode(codes[b]);
+  record.buttons[3].bytes[ButtonAssignment::kVirtualKey] = 0x41;
+  return record;
+}
+
+void BM_WriteAllButtons(benchmark::State& state) {
+  Bench& bench = Shared();
+  StoreSlotFile(0, Macro40(0));
+  ProfileRecord record = MixedProfile();
+  RunAgainstFloor(state, [&] { return WriteAllButtons(bench.driver, record, kMacroText); });
+}
+BENCHMARK(BM_WriteAllButtons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+// The read-back of a profile's buttons: each button's slot (its macro and name header),
+// then the key functions, the wheel flags and the ButtonTimingBlock.
+void BM_ReadButtonsWithMacros(benchmark::State& state) {
+  Bench& bench = Shared();
+  StoreSlotFile(0, Macro40(0));
+  ProfileRecord written = MixedProfile();
+  WriteAllButtons(bench.driver, written, kMacroText);
+  RunAgainstFloor(state, [&] {
+    MacroNumbers numbers{};
+    int result = 0;
+    for (int b = 0; b < kButtonCount; ++b) result |= ReadButtonMacro(bench.driver, 0, b, numbers[b], kMacroText);
+    ProfileRecord record = DefaultProfile();
+    return result | ReadButtons(bench.driver, record, numbers);
+  });
+}
+BENCHMARK(BM_ReadButtonsWithMacros)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+
+// Slot 12 (group 1) played by five buttons in profiles 0, 2 and 4, profile 0 current.
+void BM_StoreSlotPlayedByFiveButtons(benchmark::State& state) {
+  Bench& bench = Shared();
+  const int slot = 12;
+  const std::pair<int, int> players[] = {{0, 1}, {0, 4}, {2, 2}, {4, 0}, {4, 5}};
+  for (const auto& [profile, button] : players)
+    bench.profiles.profiles[profile].buttons[button].SetFunctionCode(static_cast<std::uint16_t>(0x2101 + slot));
+  const MacroRecord record = Macro40(3);
+  RunAgainstFloor(state, [&] { return StoreSlot(bench.session, record, slot, true) ? 0 : 1; });
+  for (ProfileRecord& profile : bench.profiles.profiles) profile = DefaultProfile();
+}
+BENCHMARK(BM_StoreSlotPlayedByFiveButtons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// A full backup: five profiles whose button 3 plays a macro of its group, 55 slots of 40
+// strokes.
+void BM_LoadAllFromFile(benchmark::State& state) {
+  Bench& bench = Shared();
+  for (int p = 0; p < kProfileCount; ++p)
+    bench.profiles.profiles[p].buttons[2].SetFunctionCode(static_cast<std::uint16_t>(0x2101 + 11 * p));
+  for (int slot = 0; slot < kSlotCount; ++slot) StoreSlotFile(slot, Macro40(slot));
+  const std::u16string path = (bench.folder / "full.mbf").u16string();
+  SaveAllToFile(bench.session, path);
+  RunAgainstFloor(state, [&] { return LoadAllFromFile(bench.session, path, 0) ? 0 : 1; });
+  for (ProfileRecord& profile : bench.profiles.profiles) profile = DefaultProfile();
+}
+BENCHMARK(BM_LoadAllFromFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

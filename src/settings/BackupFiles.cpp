@@ -1,0 +1,83 @@
+#include "settings/BackupFiles.h"
+
+#include "common/Folders.h"
+#include "common/IniFile.h"
+#include "platform/FileReplace.h"
+#include "settings/MacroFiles.h"
+#include "settings/ProfileFiles.h"
+#include "settings/SlotStore.h"
+
+#include <string>
+
+namespace vespera {
+
+namespace {
+
+std::u16string Decimal(int value) {
+  std::u16string text;
+  for (const char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
+  return text;
+}
+
+constexpr std::u16string_view kAbsent = u"\uFFFF";
+
+bool HasKey(const IniFile& file, const std::u16string& section, std::u16string_view key) {
+  return file.ReadString(section, key, kAbsent) != kAbsent;
+}
+
+// A profile from the file; a name, link or selected stage the file lacks keeps the
+// record's value, as every other value does.
+void LoadProfileKeepingAbsentValues(const std::u16string& path, ProfileRecord& record, const std::u16string& prefix) {
+  const ProfileRecord before = record;
+  LoadProfile(path, record, prefix);
+  const IniFile file(path);
+  const std::u16string names = prefix + u"NAME";
+  if (!HasKey(file, names, u"PROFILE_NAME")) record.name = before.name;
+  if (!HasKey(file, names, u"LINK_NAME")) record.linkName = before.linkName;
+  if (!HasKey(file, prefix + u"DPI_SETTING", u"SELECT_STAGE")) record.selectedStage = before.selectedStage;
+}
+
+std::u16string ProfilePrefix(int profile) { return u"P" + Decimal(profile + 1) + u"_"; }
+std::u16string SlotPrefix(int slot) { return Decimal(slot + 1) + u"_"; }
+
+void WriteAll(const SettingsSession& session, const std::u16string& path) {
+  for (int p = 0; p < kProfileCount; ++p) SaveProfile(path, session.profiles.profiles[p], ProfilePrefix(p));
+  MacroRecord record;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    record = MacroRecord{};
+    LoadSlot(slot, record, session.macroText);
+    SaveMacroFile(path, record, SlotPrefix(slot));
+  }
+}
+
+}  // namespace
+
+std::u16string AllSettingsFilePath() { return DataFolder() + u"All.prf"; }
+
+bool SaveAllToFile(SettingsSession& session, const std::u16string& path) {
+  return WriteFileBySwap(path, [&](const std::u16string& temp) { WriteAll(session, temp); });
+}
+
+bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::uintptr_t pageWindow) {
+  if (!platform::FileExists(path)) return false;
+  for (int p = 0; p < kProfileCount; ++p) {
+    ProfileRecord& profile = session.profiles.profiles[p];
+    LoadProfileKeepingAbsentValues(path, profile, ProfilePrefix(p));
+    ResetProfile(profile, false);
+  }
+  session.host.DispatchOnePendingMessage();
+  session.host.Wait(1);
+  session.host.ShowProgress();
+  MacroRecord record;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    session.host.SetProgress(100 * slot / kSlotCount);
+    record = MacroRecord{};
+    LoadMacroFile(record, path, false, SlotPrefix(slot));
+    StoreSlot(session, record, slot, false);
+  }
+  session.host.PostToMainWindow(kSelectProfileMessage, static_cast<std::uintptr_t>(-1), 0);
+  session.host.PostToMainWindow(kApplyProfilesMessage, pageWindow, 0);
+  return true;
+}
+
+}  // namespace vespera

@@ -1,0 +1,27 @@
+#pragma once
+// Backup files ("All.prf" in the data folder and the user's ".mbf" files): all five
+// profiles under the section prefixes P1_..P5_ and all 55 macro slots under 1_..55_, in the
+// profile-file and macro-file formats.
+#include "settings/SettingsHost.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vespera {
+
+// Data folder + "All.prf".
+std::u16string AllSettingsFilePath();
+
+// Writes every profile of the session and every slot file into a copy of the file, which
+// then replaces it whole; other sections the file had are kept. False when the content did
+// not reach the file.
+bool SaveAllToFile(SettingsSession& session, const std::u16string& path);
+
+// Reads the profiles (a value the file lacks keeps the record's; out-of-range values become
+// defaults) and every slot (a slot without sections is stored empty), stores each slot with
+// StoreSlot, then posts kSelectProfileMessage (-1, 0) and kApplyProfilesMessage
+// (pageWindow, 0) to the main window, whose handling of the latter ends the progress window.
+// False, and nothing changed, when the file does not exist.
+bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::uintptr_t pageWindow);
+
+}  // namespace vespera

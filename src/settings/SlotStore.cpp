@@ -1,0 +1,93 @@
+#include "settings/SlotStore.h"
+
+#include "settings/ButtonTransfer.h"
+#include "settings/FunctionCatalogue.h"
+#include "settings/MacroFiles.h"
+#include "settings/MacroTransfer.h"
+#include "settings/ProfileFiles.h"
+
+namespace vespera {
+
+namespace {
+
+constexpr std::uint16_t kSlotFunctionCode = 0xFF;
+
+class SlotStoreRun {
+ public:
+  SlotStoreRun(SettingsSession& session, bool showProgress)
+      : session_(session), showProgress_(showProgress), selected_(session.profiles.currentProfile) {}
+
+  void Begin() {
+    if (!showProgress_) return;
+    session_.host.DispatchOnePendingMessage();
+    session_.host.SetBusy(true);
+    session_.host.ShowProgress();
+    session_.host.SetProgress(10);
+  }
+
+  void Select(int profile) {
+    session_.driver.SetActiveProfile(static_cast<std::uint8_t>(profile));
+    selected_ = profile;
+  }
+
+  // Every button that plays the slot is sent again; an emptied slot gives them back their
+  // defaults, and their slots on the mouse are cleared so the old macro stops playing.
+  void ResendButtons(int slot, bool emptied) {
+    const std::uint16_t code = static_cast<std::uint16_t>(function::kMacroBase + 1 + slot);
+    for (int p = 0; p < kProfileCount; ++p) {
+      ProfileRecord& profile = session_.profiles.profiles[p];
+      for (int b = 0; b < kButtonCount; ++b) {
+        if (profile.buttons[b].FunctionCode() != code) continue;
+        if (emptied) profile.buttons[b].SetFunctionCode(kDefaultButtonCodes[b]);
+        if (p != selected_) {
+          session_.driver.StoreSettings();
+          Select(p);
+        }
+        WriteButton(session_.driver, b, profile, emptied, session_.macroText);
+        Progress((5 + 9 * p + b) * 2);
+      }
+      Progress(28 + 18 * p);
+    }
+  }
+
+  void Finish() {
+    Progress(100);
+    session_.driver.StoreSettings();
+    if (selected_ != session_.profiles.currentProfile) Select(session_.profiles.currentProfile);
+    if (!showProgress_) return;
+    session_.host.DispatchOnePendingMessage();
+    session_.host.Wait(1);
+    session_.host.SetBusy(false);
+    session_.host.SetProgress(100);
+    session_.host.Wait(100);
+    session_.host.HideProgress();
+  }
+
+ private:
+  void Progress(int percent) {
+    if (showProgress_) session_.host.SetProgress(percent);
+  }
+
+  SettingsSession& session_;
+  const bool showProgress_;
+  int selected_;
+};
+
+}  // namespace
+
+bool StoreSlot(SettingsSession& session, const MacroRecord& record, int slot, bool showProgress) {
+  if (slot < 0 || slot >= kSlotCount) return false;
+  const int group = slot / kSlotsPerGroup;
+  const int deviceIndex = slot % kSlotsPerGroup + kFirstSlotDeviceIndex;
+  SlotStoreRun run(session, showProgress);
+  run.Begin();
+  if (group != session.profiles.currentProfile) run.Select(group);
+  WriteFileBySwap(SlotFilePath(group, deviceIndex, session.macroText),
+                  [&](const std::u16string& temp) { SaveMacroFile(temp, record, u""); });
+  DownloadMacro(session.driver, static_cast<std::uint16_t>(deviceIndex), kSlotFunctionCode, record);
+  run.ResendButtons(slot, CountDeviceEvents(record) == 0);
+  run.Finish();
+  return true;
+}
+
+}  // namespace vespera

@@ -1,0 +1,42 @@
+#include "vmouse/model/ButtonPress.h"
+
+namespace vespera::vmouse {
+
+namespace {
+
+constexpr std::uint16_t kEmptyBinding = 0x3FF;
+constexpr std::uint16_t kOwnDefault = 0x00FF;
+constexpr int kWheelUpButton = 7;
+constexpr int kWheelDownButton = 8;
+
+bool WheelRemapped(const ProfileData& profile, int button) {
+  if (button == kWheelUpButton) return (profile.wheelFlags & 1) != 0;
+  if (button == kWheelDownButton) return (profile.wheelFlags & 2) != 0;
+  return true;
+}
+
+}  // namespace
+
+ButtonPress PressButton(const ProfileData& profile, int button) {
+  ButtonPress press;
+  if (!WheelRemapped(profile, button)) {
+    press.kind = ButtonPress::Kind::NativeScroll;
+    press.code = kOwnFunctionCodes[button];
+    return press;
+  }
+  const SlotData& slot = profile.slots[button];
+  if (slot.bindingValue != kEmptyBinding) {
+    press.kind = ButtonPress::Kind::Macro;
+    press.code = slot.bindingValue;
+    press.playMode = slot.playMode;
+    press.events = slot.events;
+    return press;
+  }
+  const std::uint16_t code = profile.keyFunctions[button];
+  const bool wheelStep = button == kWheelUpButton || button == kWheelDownButton;
+  if (code == kOwnDefault) press.code = wheelStep ? 0x0000 : kOwnFunctionCodes[button];
+  else press.code = code;
+  return press;
+}
+
+}  // namespace vespera::vmouse
