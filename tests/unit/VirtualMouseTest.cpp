@@ -245,8 +245,8 @@ class VirtualMouseTest : public ::testing::Test {
 };
 
 TEST_F(VirtualMouseTest, LogsWhatItReceivedAndSent) {
-  EXPECT_TRUE(mouse_.Write(kNormalInterfaceId, Request({0x52, 0x00})));
   EXPECT_TRUE(mouse_.Write(kNormalInterfaceId, Request({0x51, 0x99})));  // unknown: no reply
+  EXPECT_TRUE(mouse_.Write(kNormalInterfaceId, Request({0x52, 0x00})));
   ASSERT_EQ(Delivered().size(), 1u);
   const std::vector<LoggedReport> log = mouse_.Log();
   ASSERT_EQ(log.size(), 3u);
