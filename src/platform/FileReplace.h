@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file swaps for the settings files (design brief, section 8): a save writes a
+// Whole-file swaps for the settings files: a save writes a
 // temporary copy beside its target and swaps it in with one atomic replace, so a reader
 // sees the old file or the new one, never half of one.
 //

@@ -32,7 +32,7 @@ std::u16string ReadLinkName(int index);
 // Reset to defaults, load, clamp; a current profile above 4 becomes 0.
 void ValidateProfileSet(ProfileSet& set);
 
-// Design brief section 8: the writes go into a temporary copy of the target (target +
+// The writes go into a temporary copy of the target (target +
 // ".tmp", started from the existing file so other sections survive), which then replaces
 // the target in one atomic step. A replace the system refuses (a reader holding the file
 // without delete sharing) is tried again for about two seconds; after that the target is
