@@ -2,7 +2,9 @@
 # The device service's cost when idle: CPU time and memory of "VesperaControl HID.exe"
 # under Wine, with the virtual mouse attached and the auto-switch timer running, over a
 # measured stretch (600 s unless told otherwise).
-#   bench/service_idle.sh [seconds]
+#   bench/service_idle.sh [seconds] [linked]
+# With "linked", profile 2 has a linked application, so the auto-switch takes a process
+# snapshot every second; without it no profile is linked and the timer finds nothing to do.
 # Needs the host preset's vmouse and the win64 preset's programs (tools/run builds both).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +34,12 @@ fi
 mouse_pid=$!
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 export VESPERA_VMOUSE="127.0.0.1:$(cat "$work/port")"
-mkdir -p "$work/appdata"
+mkdir -p "$work/appdata/KALDOREX/VESPERA CONTROL 2.2"
+if [ "${2:-}" = "linked" ]; then
+  printf '\xff\xfe' >"$work/appdata/KALDOREX/VESPERA CONTROL 2.2/Profile2.Prf"
+  printf '[NAME]\r\nLINK_NAME=C:\\Games\\Arena\\ArenaGame.exe\r\n' | iconv -f UTF-8 -t UTF-16LE \
+    >>"$work/appdata/KALDOREX/VESPERA CONTROL 2.2/Profile2.Prf"
+fi
 export VESPERA_APPDATA="Z:${work//\//\\}\\appdata"
 wine "$root/build/win64/program/VesperaControl HID.exe" >/dev/null 2>&1 &
 
@@ -52,4 +59,4 @@ sleep "$seconds"
 after=$(ticks "$service")
 rss=$(awk '/VmRSS/ {print $2}' "/proc/$service/status")
 cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.4f", 100 * t / hz / s}')
-echo "service idle over ${seconds} s: CPU ${cpu}% of one core ($((after - before)) ticks of 1/${hz} s), resident memory ${rss} kB"
+echo "service idle over ${seconds} s (${2:-no links}): CPU ${cpu}% of one core ($((after - before)) ticks of 1/${hz} s), resident memory ${rss} kB"
