@@ -36,11 +36,10 @@ int main() {
     const auto program = ForegroundProgramFile(snapshot.back().id, snapshot);
     FindLinkedProfile(*program, links, resolve);
   }, 1000);
-  Report("whole run (system snapshot, 300-walk, links)", [&] {
-    TakeProcessSnapshot();
-    ForegroundProcessId();
-    const auto program = ForegroundProgramFile(snapshot.back().id, snapshot);
-    FindLinkedProfile(*program, links, resolve);
+  Report("foreground program asked directly", [] { ForegroundProgram(); }, 1000);
+  Report("whole run as the service makes it", [&] {
+    const auto program = ForegroundProgram();
+    FindLinkedProfile(program.value_or(u"ArenaGame.exe"), links, resolve);
   }, 1000);
   return 0;
 }

@@ -22,4 +22,8 @@ std::uint32_t ForegroundProcessId();
 // Every process; std::nullopt when the system cannot take the snapshot.
 std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot();
 
+// The full path of one process's program file (QueryFullProcessImageNameW, /proc/<id>/exe);
+// std::nullopt when the process cannot be asked.
+std::optional<std::u16string> ProcessProgramPath(std::uint32_t id);
+
 }  // namespace vespera

@@ -55,11 +55,18 @@ std::optional<int> FindLinkedProfile(std::u16string_view foregroundFile, std::sp
   return std::nullopt;
 }
 
-std::optional<int> ProfileToSwitchTo(std::span<const std::u16string> links, int activeProfile,
-                                     const ShortcutResolver& resolve) {
+std::optional<std::u16string> ForegroundProgram() {
+  const std::uint32_t foreground = ForegroundProcessId();
+  if (foreground == 0) return std::nullopt;
+  if (const std::optional<std::u16string> path = ProcessProgramPath(foreground)) return FileNameOfPath(*path);
   const std::optional<std::vector<ProcessEntry>> snapshot = TakeProcessSnapshot();
   if (!snapshot) return std::nullopt;
-  const std::optional<std::u16string> foreground = ForegroundProgramFile(ForegroundProcessId(), *snapshot);
+  return ForegroundProgramFile(foreground, *snapshot);
+}
+
+std::optional<int> ProfileToSwitchTo(std::span<const std::u16string> links, int activeProfile,
+                                     const ShortcutResolver& resolve) {
+  const std::optional<std::u16string> foreground = ForegroundProgram();
   if (!foreground) return std::nullopt;
   const std::optional<int> linked = FindLinkedProfile(*foreground, links, resolve);
   if (!linked || *linked == activeProfile) return std::nullopt;

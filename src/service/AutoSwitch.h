@@ -32,6 +32,12 @@ std::optional<std::u16string> ForegroundProgramFile(std::uint32_t foregroundProc
 std::optional<int> FindLinkedProfile(std::u16string_view foregroundFile, std::span<const std::u16string> links,
                                      const ShortcutResolver& resolve);
 
+// The program file name of the process that owns the foreground window: asked of that
+// process directly, and found in a snapshot of every process when it cannot be asked
+// (a snapshot costs milliseconds under Wine). std::nullopt when no window has the
+// foreground or the process is listed nowhere.
+std::optional<std::u16string> ForegroundProgram();
+
 // One run from the system's state: the profile to switch to, if the foreground program is
 // linked to a profile other than the active one.
 std::optional<int> ProfileToSwitchTo(std::span<const std::u16string> links, int activeProfile,

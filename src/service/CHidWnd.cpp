@@ -52,11 +52,7 @@ void CHidWnd::StopAutoSwitchTimer() { KillTimer(Handle(), AUTO_SWITCH_TIMER); }
 
 void CHidWnd::StartTrayProgram() { vespera::StartTrayProgram(); }
 
-std::optional<std::u16string> CHidWnd::ForegroundProgram() {
-  const std::optional<std::vector<ProcessEntry>> snapshot = TakeProcessSnapshot();
-  if (!snapshot) return std::nullopt;
-  return ForegroundProgramFile(ForegroundProcessId(), *snapshot);
-}
+std::optional<std::u16string> CHidWnd::ForegroundProgram() { return vespera::ForegroundProgram(); }
 
 bool CHidWnd::ResolveShortcut(std::u16string_view link, std::u16string& target) {
   return vespera::ResolveShortcut(link, target);

@@ -8,6 +8,12 @@
 #include <array>
 #include <map>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace vespera {
 namespace {
 
@@ -61,10 +67,20 @@ TEST(AutoSwitch, FileNamesAndCase) {
   EXPECT_FALSE(SameFileName(u"a.exe", u"b.exe"));
 }
 
-TEST(AutoSwitch, HostSnapshotListsThisProgram) {
+TEST(AutoSwitch, TheSystemNamesThisProgram) {
+#ifdef _WIN32
+  const std::uint32_t self = GetCurrentProcessId();
+#else
+  const auto self = static_cast<std::uint32_t>(getpid());
+#endif
   const auto snapshot = TakeProcessSnapshot();
   ASSERT_TRUE(snapshot.has_value());
-  EXPECT_FALSE(snapshot->empty());
+  const std::optional<std::u16string> listed = ForegroundProgramFile(self, *snapshot);
+  const std::optional<std::u16string> asked = ProcessProgramPath(self);
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_TRUE(SameFileName(FileNameOfPath(*asked), *listed)) << "both ways give the same program file";
+  EXPECT_EQ(ProcessProgramPath(0xFFFFFFF0u), std::nullopt);
 }
 
 }  // namespace

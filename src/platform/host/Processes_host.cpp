@@ -1,6 +1,7 @@
 #include "platform/Processes.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace vespera {
@@ -21,6 +22,13 @@ std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot() {
     processes.push_back({static_cast<std::uint32_t>(std::stoul(name)), program.filename().u16string()});
   }
   return processes;
+}
+
+std::optional<std::u16string> ProcessProgramPath(std::uint32_t id) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/" + std::to_string(id) + "/exe", error);
+  if (error) return std::nullopt;
+  return program.u16string();
 }
 
 }  // namespace vespera

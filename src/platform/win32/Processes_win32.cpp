@@ -5,6 +5,8 @@
 
 #include <tlhelp32.h>
 
+#include <iterator>
+
 namespace vespera {
 
 std::uint32_t ForegroundProcessId() {
@@ -23,6 +25,19 @@ std::optional<std::vector<ProcessEntry>> TakeProcessSnapshot() {
     processes.push_back({entry.th32ProcessID, win32::FromWide(entry.szExeFile)});
   }
   return processes;
+}
+
+}  // namespace vespera
+
+namespace vespera {
+
+std::optional<std::u16string> ProcessProgramPath(std::uint32_t id) {
+  const win32::UniqueKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  if (!process) return std::nullopt;
+  wchar_t path[MAX_PATH * 4] = {};
+  DWORD length = static_cast<DWORD>(std::size(path));
+  if (!QueryFullProcessImageNameW(process.get(), 0, path, &length)) return std::nullopt;
+  return win32::FromWide(path, length);
 }
 
 }  // namespace vespera
