@@ -58,9 +58,7 @@ void HidServiceCore::OnDevicePlug(bool arrived) {
 // When every attempt fails there is no reply to take: the service keeps the profile it had.
 void HidServiceCore::OnDeviceNotice() {
   driver_.AckEvent();
-  if (const std::optional<std::uint8_t> active = ReadActiveProfile()) {
-    if (*active != profiles_.currentProfile) profiles_.currentProfile = *active;
-  }
+  if (const std::optional<std::uint8_t> active = ReadActiveProfile()) profiles_.currentProfile = *active;
 }
 
 void HidServiceCore::OnConfigActive(bool configurationStarted) {

@@ -22,8 +22,6 @@ CBaseDlg::CBaseDlg()
 
 CBaseDlg::~CBaseDlg() = default;
 
-bool CBaseDlg::CreateFromTemplate(HWND parent, int templateId) { return CDialog::CreateFromTemplate(parent, templateId); }
-
 std::u16string CBaseDlg::PictureFolder() const { return Skin().programFolder + u"Skins\\" + skinFolder_ + u"\\"; }
 
 BOOL CBaseDlg::OnInitDialog() {
@@ -86,7 +84,7 @@ void CBaseDlg::ReleaseStatePictures() {
 
 void CBaseDlg::DrawOverlay(HDC) {}
 
-std::optional<INT_PTR> CBaseDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<INT_PTR> CBaseDlg::OnMessage(UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       Paint();
@@ -108,7 +106,6 @@ std::optional<INT_PTR> CBaseDlg::OnMessage(UINT message, WPARAM wParam, LPARAM l
       section_.normal = nullptr;
       return std::nullopt;
     default:
-      (void)wParam;
       return std::nullopt;
   }
 }

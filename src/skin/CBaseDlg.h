@@ -17,11 +17,9 @@ class CBaseDlg : public CDialog {
   CBaseDlg();
   ~CBaseDlg() override;
 
-  bool CreateFromTemplate(HWND parent, int templateId) override;
-
   const SkinSection& Section() const { return section_; }
   HBITMAP NormalPicture() const { return static_cast<HBITMAP>(normal_.get()); }
-  // Debug aid for tests: the dialog's pictures folder.
+  // Program folder + "Skins\" + the skin folder + "\".
   std::u16string PictureFolder() const;
 
  protected:

@@ -39,14 +39,14 @@ std::u16string BuildProgramFolder() { return WithBackslashes(win32::FromWide(VES
 
 std::u16string TestProgramFolder() { return WithBackslashes(win32::FromWide(VESPERA_TEST_PROGRAM_FOLDER_W)); }
 
-ChildProcess::~ChildProcess() {
+ProgramProcess::~ProgramProcess() {
   if (Running()) {
     TerminateProcess(process_.get(), 99);
     WaitForSingleObject(process_.get(), 5000);
   }
 }
 
-bool ChildProcess::Start(const std::u16string& program, const std::vector<std::u16string>& arguments) {
+bool ProgramProcess::Start(const std::u16string& program, const std::vector<std::u16string>& arguments) {
   std::wstring commandLine = QuotedCommandLine(program, arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -61,13 +61,13 @@ bool ChildProcess::Start(const std::u16string& program, const std::vector<std::u
   return true;
 }
 
-bool ChildProcess::WaitForExit(std::chrono::milliseconds wait) const {
+bool ProgramProcess::WaitForExit(std::chrono::milliseconds wait) const {
   return process_ && WaitForSingleObject(process_.get(), static_cast<DWORD>(wait.count())) == WAIT_OBJECT_0;
 }
 
-bool ChildProcess::Running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+bool ProgramProcess::Running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
 
-DWORD ChildProcess::ExitCode() const {
+DWORD ProgramProcess::ExitCode() const {
   DWORD code = 0;
   GetExitCodeProcess(process_.get(), &code);
   return code;

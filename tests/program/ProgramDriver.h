@@ -18,12 +18,12 @@ std::u16string BuildProgramFolder();
 // The folder of the test programs (stand-ins), with a trailing backslash.
 std::u16string TestProgramFolder();
 
-class ChildProcess {
+class ProgramProcess {
  public:
-  ChildProcess() = default;
-  ChildProcess(ChildProcess&&) = default;
-  ChildProcess& operator=(ChildProcess&&) = default;
-  ~ChildProcess();  // a process still running is ended
+  ProgramProcess() = default;
+  ProgramProcess(ProgramProcess&&) = default;
+  ProgramProcess& operator=(ProgramProcess&&) = default;
+  ~ProgramProcess();  // a process still running is ended
 
   // Starts the program with its arguments; false when it could not be started.
   bool Start(const std::u16string& program, const std::vector<std::u16string>& arguments = {});

@@ -92,8 +92,8 @@ class ServiceProgramTest : public ::testing::Test {
   vmouse::MouseServer server_{0};
   TempFolder appData_;
   ScopedFolderOverrides overrides_{{.appData = appData_.Path().u16string(), .desktop = std::nullopt}};
-  ChildProcess service_;
-  ChildProcess game_;
+  ProgramProcess service_;
+  ProgramProcess game_;
 };
 
 TEST_F(ServiceProgramTest, GreetsTheMouseAndAnswersItsNotices) {
@@ -119,7 +119,7 @@ TEST_F(ServiceProgramTest, GreetsTheMouseAndAnswersItsNotices) {
 TEST_F(ServiceProgramTest, SecondCopyEndsAtOnce) {
   SaveProfiles(0, {});
   ASSERT_NE(StartService(), nullptr);
-  ChildProcess second;
+  ProgramProcess second;
   ASSERT_TRUE(second.Start(BuildProgramFolder() + u"VesperaControl HID.exe"));
   EXPECT_TRUE(second.WaitForExit());
   EXPECT_EQ(second.ExitCode(), 0u);
@@ -235,7 +235,7 @@ std::optional<std::wstring> AutostartEntry() {
 }
 
 bool RunAutostartScript(const std::vector<std::u16string>& arguments) {
-  ChildProcess script;
+  ProgramProcess script;
   std::vector<std::u16string> commandLine = {u"/c", BuildProgramFolder() + u"VesperaControlAutostart.cmd"};
   commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
   wchar_t system[MAX_PATH] = {};

@@ -45,14 +45,14 @@ class TrayProgramTest : public ::testing::Test {
 
   TempFolder appData_;
   ScopedFolderOverrides overrides_{{.appData = appData_.Path().u16string(), .desktop = std::nullopt}};
-  ChildProcess tray_;
-  ChildProcess config_;
+  ProgramProcess tray_;
+  ProgramProcess config_;
 };
 
 TEST_F(TrayProgramTest, SecondCopyEndsAtOnceAndLeavesOneIcon) {
   const HWND window = StartTray();
   ASSERT_NE(window, nullptr);
-  ChildProcess second;
+  ProgramProcess second;
   ASSERT_TRUE(second.Start(BuildProgramFolder() + u"VesperaControlTrayIcon.exe"));
   EXPECT_TRUE(second.WaitForExit());
   EXPECT_EQ(second.ExitCode(), 0u);
