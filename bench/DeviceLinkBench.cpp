@@ -5,18 +5,16 @@
 #include "device/CUSBDriver.h"
 #include "vmouse/InProcessHid.h"
 #include "vmouse/VirtualMouse.h"
+#include "FloorRun.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <algorithm>
 #include <functional>
-#include <vector>
 
 namespace {
 
 using namespace vespera;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kLatencyMs = 1.0;
 
@@ -35,30 +33,9 @@ struct Link {
   }
 };
 
-// Runs the flow once per iteration and reports the median and the fastest run against
-// the floor. The fastest run shows what the driver itself adds; the median adds what the
-// scheduler costs on a busy machine.
 void RunAgainstFloor(benchmark::State& state, double floorMs, const std::function<int(CUSBDriver&)>& flow) {
   Link link;
-  int failures = 0;
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    failures += flow(link.driver);
-    const auto elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    state.SetIterationTime(elapsed / 1000.0);
-    samples.push_back(elapsed);
-    while (DispatchOnePendingMessage()) {
-    }
-  }
-  std::sort(samples.begin(), samples.end());
-  const double medianMs = samples[samples.size() / 2];
-  const double fastestMs = samples.front();
-  state.counters["floor_ms"] = floorMs;
-  state.counters["median_ms"] = medianMs;
-  state.counters["median_above_pct"] = 100.0 * (medianMs - floorMs) / floorMs;
-  state.counters["fastest_above_pct"] = 100.0 * (fastestMs - floorMs) / floorMs;
-  state.counters["failures"] = failures;
+  bench::TimeAgainstFloor(state, floorMs, [&] { return flow(link.driver); });
 }
 
 // One exchange and a busy-waited delay unit.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "common/Folders.h"
 #include "device/CUSBDriver.h"
@@ -16,6 +17,7 @@
 #include "settings/PerformanceBlocks.h"
 #include "vmouse/InProcessHid.h"
 #include "vmouse/VirtualMouse.h"
+#include "FloorRun.h"
 
 namespace {
 
@@ -63,10 +65,8 @@ MacroRecord Macro198() {
   return record;
 }
 
-void ReportFloor(benchmark::State& state, int exchanges, double pausesMilliseconds) {
-  const double floor = exchanges * kLatencyMilliseconds + pausesMilliseconds;
-  state.counters["floor_ms"] = floor;
-  state.counters["exchanges"] = exchanges;
+void RunAgainstFloor(benchmark::State& state, const std::function<int()>& flow) {
+  bench::TimeAgainstLoggedFloor(state, Shared().mouse, kLatencyMilliseconds, flow);
 }
 
 // One exchange without a pause: what the transport adds to the latency.
@@ -74,29 +74,29 @@ void BM_OneExchange(benchmark::State& state) {
   Bench& bench = Shared();
   std::uint16_t value = 0;
   std::uint8_t mode = 0;
-  for (auto _ : state) bench.driver.GetSlotBinding(2, value, mode);
-  ReportFloor(state, 1, 0);
+  RunAgainstFloor(state, [&] { return bench.driver.GetSlotBinding(2, value, mode); });
 }
-BENCHMARK(BM_OneExchange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(500);
+BENCHMARK(BM_OneExchange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(500);
 
 // Name (busy 1 ms), binding (no pause), 14 packets of events (sleep 4 ms each).
 void BM_DownloadMacro198(benchmark::State& state) {
   Bench& bench = Shared();
   const MacroRecord record = Macro198();
-  for (auto _ : state) DownloadMacro(bench.driver, 2, 0xB2, record);
-  ReportFloor(state, 16, 1 + 14 * 4);
+  RunAgainstFloor(state, [&] {
+    DownloadMacro(bench.driver, 2, 0xB2, record);  // always 1: it checks no result
+    return 0;
+  });
 }
-BENCHMARK(BM_DownloadMacro198)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(BM_DownloadMacro198)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
 
 // Name (busy 1 ms), binding and 14 groups of events (no pause); then the slot file.
 void BM_ReadButtonMacro198(benchmark::State& state) {
   Bench& bench = Shared();
   DownloadMacro(bench.driver, 2, 0xB2, Macro198());
   std::uint16_t number = 0;
-  for (auto _ : state) ReadButtonMacro(bench.driver, 0, 2, number, u"Macro");
-  ReportFloor(state, 16, 1);
+  RunAgainstFloor(state, [&] { return ReadButtonMacro(bench.driver, 0, 2, number, u"Macro"); });
 }
-BENCHMARK(BM_ReadButtonMacro198)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100);
+BENCHMARK(BM_ReadButtonMacro198)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 // The slot file that ReadButtonMacro writes after reading: four keys, each a rewrite of
 // the file, outside the protocol's floor.
@@ -115,14 +115,13 @@ void BM_WritePerformanceBlocks(benchmark::State& state) {
   Bench& bench = Shared();
   ProfileSet set;
   for (auto& record : set.profiles) record = DefaultProfile();
-  for (auto _ : state) {
-    WriteReportRate(bench.driver, set.profiles[0]);
-    WriteSensorBlock(bench.driver, set.profiles[0]);
-    WriteDebounce(bench.driver, set, 0);
-  }
-  ReportFloor(state, 5, 5);
+  RunAgainstFloor(state, [&] {
+    int result = WriteReportRate(bench.driver, set.profiles[0]);
+    result |= WriteSensorBlock(bench.driver, set.profiles[0]);
+    return result | WriteDebounce(bench.driver, set, 0);
+  });
 }
-BENCHMARK(BM_WritePerformanceBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_WritePerformanceBlocks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 // Report rate and SensorBlock (sleep 1 ms each), DebounceBlock and ButtonTimingBlock
 // (busy 1 ms each).
@@ -130,13 +129,12 @@ void BM_ReadPerformanceBlocks(benchmark::State& state) {
   Bench& bench = Shared();
   ProfileSet set;
   for (auto& record : set.profiles) record = DefaultProfile();
-  for (auto _ : state) {
-    ReadSensorBlock(bench.driver, set.profiles[0]);
-    ReadDebounce(bench.driver, set, 0);
-  }
-  ReportFloor(state, 4, 4);
+  RunAgainstFloor(state, [&] {
+    const int result = ReadSensorBlock(bench.driver, set.profiles[0]);
+    return result | ReadDebounce(bench.driver, set, 0);
+  });
 }
-BENCHMARK(BM_ReadPerformanceBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_ReadPerformanceBlocks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 }  // namespace
 

@@ -7,11 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <vector>
 
 #include "common/Folders.h"
 #include "device/CUSBDriver.h"
@@ -24,35 +22,14 @@
 #include "settings/SlotStore.h"
 #include "vmouse/InProcessHid.h"
 #include "vmouse/VirtualMouse.h"
+#include "FloorRun.h"
 
 namespace {
 
 using namespace vespera;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kLatencyMs = 1.0;
 constexpr std::u16string_view kMacroText = u"Macro";
-
-// The pause after each command, by command class and sub-command, in milliseconds.
-// Selecting a profile also reads it back (one more exchange) and waits for it to settle.
-double PauseAfter(std::uint8_t command, std::uint8_t sub) {
-  const int key = command << 8 | sub;
-  switch (key) {
-    case 0x5100: return 4 + 20 + 1;
-    case 0x5119: case 0x5219: case 0x5055: case 0x5210: case 0x5110: return 1;
-    case 0x5120: case 0x5141: case 0x5300: case 0x5301: return 4;
-    default: return 0;
-  }
-}
-
-double FloorOf(const std::vector<vmouse::LoggedReport>& log) {
-  double floor = 0;
-  for (const vmouse::LoggedReport& entry : log) {
-    if (entry.direction != vmouse::LoggedReport::Direction::Received) continue;
-    floor += kLatencyMs + PauseAfter(entry.bytes[0], entry.bytes[1]);
-  }
-  return floor;
-}
 
 struct Bench {
   Bench() {
@@ -100,30 +77,8 @@ void StoreSlotFile(int slot, const MacroRecord& record) {
   SaveProfileMacro(record, slot / kSlotsPerGroup, slot % kSlotsPerGroup + kFirstSlotDeviceIndex, kMacroText);
 }
 
-// One run of the flow to find its floor, then the timed runs; the median and the fastest
-// run are reported against the floor.
 void RunAgainstFloor(benchmark::State& state, const std::function<int()>& flow) {
-  Bench& bench = Shared();
-  bench.mouse.ClearLog();
-  flow();
-  const double floorMs = FloorOf(bench.mouse.Log());
-  int failures = 0;
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    failures += flow() != 0;
-    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    state.SetIterationTime(elapsed / 1000.0);
-    samples.push_back(elapsed);
-    while (DispatchOnePendingMessage()) {
-    }
-  }
-  std::sort(samples.begin(), samples.end());
-  state.counters["floor_ms"] = floorMs;
-  state.counters["median_ms"] = samples[samples.size() / 2];
-  state.counters["median_above_pct"] = 100.0 * (samples[samples.size() / 2] - floorMs) / floorMs;
-  state.counters["fastest_above_pct"] = 100.0 * (samples.front() - floorMs) / floorMs;
-  state.counters["failures"] = failures;
+  bench::TimeAgainstLoggedFloor(state, Shared().mouse, kLatencyMs, flow);
 }
 
 // Every kind of button: defaults, a media key, a keyboard key, a macro of 40 strokes, a

@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace vespera {
 namespace {
@@ -177,6 +181,56 @@ TEST_F(IniFileTest, BadFilesNeverStopReadsOrWrites) {
     EXPECT_LE(ini_.ReadString(u"Setting", u"Name", u"").size(), IniFile::kMaxValueLength) << c.name;
     EXPECT_TRUE(ini_.WriteInt(u"Setting", u"EnableTray", 0)) << c.name;
     EXPECT_EQ(ini_.ReadInt(u"Setting", u"EnableTray", 1), 0) << c.name;
+  }
+}
+
+// Reads follow changes made behind the reader's back, also to a file read many times
+// before. The profile functions keep such files parsed once they have not changed for a
+// while, so the files wait a little more than a second before the first read.
+TEST_F(IniFileTest, ReadsSeeFilesChangedByOthers) {
+  const auto store = [](const fs::path& file, std::u16string_view text) { test::WriteBytes(file, Utf16LeBytes(text)); };
+  const auto backdate = [](const fs::path& file) {
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(1));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> change;
+    int expectedProfile;
+  };
+  const Case cases[] = {
+      {"rewritten in place, same size", [&](const fs::path& file) { store(file, u"[Setting]\r\nProfile=4\r\n"); }, 4},
+#ifndef _WIN32  // Wine's profile functions know a kept file by its modification time alone
+      {"rewritten in place, same size and time",
+       [&](const fs::path& file) {
+         const auto time = fs::last_write_time(file);
+         store(file, u"[Setting]\r\nProfile=5\r\n");
+         fs::last_write_time(file, time);
+       },
+       5},
+#endif
+      {"grown", [&](const fs::path& file) { store(file, u"[Setting]\r\nProfile=12\r\n"); }, 12},
+      {"replaced by another file",
+       [&](const fs::path& file) {
+         const fs::path other = file.parent_path() / "other.ini";
+         store(other, u"[Setting]\r\nProfile=6\r\n");
+         backdate(other);
+         fs::rename(other, file);
+       },
+       6},
+      {"deleted", [](const fs::path& file) { fs::remove(file); }, 1},
+  };
+  std::vector<fs::path> files;
+  while (files.size() < std::size(cases)) {
+    files.push_back(fs::path(temp_.File(u"case" + Utf8ToUtf16(std::to_string(files.size())) + u".ini")));
+    store(files.back(), u"[Setting]\r\nProfile=3\r\n");
+    backdate(files.back());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  for (size_t i = 0; i < files.size(); ++i) {
+    const IniFile file(files[i].u16string());
+    for (int read = 0; read < 3; ++read) ASSERT_EQ(file.ReadInt(u"Setting", u"Profile", 1), 3) << cases[i].name;
+    cases[i].change(files[i]);
+    EXPECT_EQ(file.ReadInt(u"Setting", u"Profile", 1), cases[i].expectedProfile) << cases[i].name;
   }
 }
 

@@ -1,8 +1,10 @@
 // IniFile of the host build: the whole file is read, changed as a ProfileDocument and
-// written back, which is what the platform's profile functions do on Windows.
+// written back, which is what the platform's profile functions do on Windows. Reads come
+// from ParsedProfileCache, as the profile functions keep recently read files.
 #include "common/IniFile.h"
 
 #include "common/ProfileText.h"
+#include "platform/host/ParsedProfileCache.h"
 #include "platform/WholeFile.h"
 
 #include <fcntl.h>
@@ -19,11 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far beyond any settings file; a larger one reads as missing.
-constexpr std::uint64_t kMaxFileBytes = 256 << 20;
-
 std::optional<std::string> ReadFileBytes(const std::u16string& path) {
-  WholeFile file = ReadWholeFile(path, kMaxFileBytes);
+  WholeFile file = ReadWholeFile(path, kMaxSettingsFileBytes);
   if (!file.read) return std::nullopt;
   return std::move(file.bytes);
 }
@@ -47,9 +46,9 @@ bool PrepareForWrite(const std::u16string& path) {
 
 std::optional<std::u16string> StoredValue(const std::u16string& path, std::u16string_view section,
                                           std::u16string_view key) {
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) return std::nullopt;
-  return ProfileDocument::FromBytes(*bytes).FindValue(section, key);
+  const std::shared_ptr<const ProfileDocument> document = ParsedProfileCache::Shared().Read(path);
+  if (!document) return std::nullopt;
+  return document->FindValue(section, key);
 }
 
 bool WriteValue(const std::u16string& path, std::u16string_view section, std::u16string_view key,
@@ -58,7 +57,10 @@ bool WriteValue(const std::u16string& path, std::u16string_view section, std::u1
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return false;
   ProfileDocument document = ProfileDocument::FromBytes(*bytes);
-  return !document.SetValue(section, key, value) || WriteWholeFile(path, document.ToBytes());
+  if (!document.SetValue(section, key, value)) return true;
+  const bool written = WriteWholeFile(path, document.ToBytes());
+  ParsedProfileCache::Shared().Forget(path);
+  return written;
 }
 
 }  // namespace
