@@ -196,7 +196,15 @@ ProfileDocument ProfileDocument::FromBytes(std::string_view bytes) {
                                std::u16string(text.substr(stop, endingLength))});
     start = stop + endingLength;
   }
+  document.IndexSections();
   return document;
+}
+
+void ProfileDocument::IndexSections() {
+  sectionLines_.clear();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (Classify(lines_[i].text).kind == LineMeaning::Kind::Section) sectionLines_.push_back(i);
+  }
 }
 
 std::string ProfileDocument::ToBytes() const {
@@ -209,14 +217,12 @@ ProfileDocument::SectionLines ProfileDocument::FindSection(std::u16string_view n
   const std::u16string_view wanted = Trim(name);
   // The unnamed section holds the lines before the first section name.
   SectionLines section{wanted.empty(), 0, 0};
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    const LineMeaning meaning = Classify(lines_[i].text);
-    if (meaning.kind != LineMeaning::Kind::Section) continue;
+  for (const size_t i : sectionLines_) {
     if (section.found) {
       section.end = i;
       return section;
     }
-    if (SameName(meaning.name, wanted)) section = {true, i + 1, 0};
+    if (SameName(Classify(lines_[i].text).name, wanted)) section = {true, i + 1, 0};
   }
   section.end = lines_.size();
   return section;
@@ -258,6 +264,7 @@ bool ProfileDocument::SetValue(std::u16string_view section, std::u16string_view 
   const LineMeaning meaning = Classify(lines_[*index].text);
   if (meaning.value == newValue) return false;
   lines_[*index].text = KeyLine(meaning.name, newValue);
+  IndexSections();
   return true;
 }
 
@@ -268,12 +275,14 @@ void ProfileDocument::InsertKeyLine(const SectionLines& section, std::u16string 
   }
   if (position > 0) EndLastLine(position - 1);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position), Line{std::move(line), u"\r\n"});
+  IndexSections();
 }
 
 void ProfileDocument::AppendSection(std::u16string_view name, std::u16string line) {
   if (!lines_.empty()) EndLastLine(lines_.size() - 1);
   lines_.push_back({u"[" + std::u16string(name) + u"]", u"\r\n"});
   lines_.push_back({std::move(line), u"\r\n"});
+  IndexSections();
 }
 
 void ProfileDocument::EndLastLine(size_t index) {

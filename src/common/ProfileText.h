@@ -61,9 +61,12 @@ class ProfileDocument {
   void InsertKeyLine(const SectionLines& section, std::u16string line);
   void AppendSection(std::u16string_view name, std::u16string line);
   void EndLastLine(size_t index);
+  // Finds the section-name lines again after the lines changed.
+  void IndexSections();
 
   ProfileEncoding encoding_ = ProfileEncoding::Utf16Le;
   std::vector<Line> lines_;
+  std::vector<size_t> sectionLines_;  // the lines that name a section, in order
 };
 
 // What a string read with a buffer of `capacity` units yields: the stored value, or the
