@@ -4,18 +4,25 @@
 #include "skin/CBitmapBtn.h"
 #include "skin/CSignBitmapBtn.h"
 
+#include "common/TextUtf.h"
+#include "platform/win32/WideText.h"
 #include "win32/SkinTestSupport.h"
 
+#include <commctrl.h>
+
 #include <array>
+#include <memory>
 
 namespace vespera::test {
 namespace {
 
 constexpr std::array<std::uint32_t, 4> kFaceColours = {0x800000, 0x008000, 0x000080, 0x808080};
 
-// A plain skinned dialog that keeps the commands its buttons send.
+// A plain skinned dialog, of a section no skin names, that keeps the commands its buttons
+// send.
 class ButtonHost : public CBaseDlg {
  public:
+  ButtonHost() { skinSection_ = u"BUTTON_TEST"; }
   std::vector<WPARAM> commands;
 
  protected:
@@ -210,6 +217,137 @@ TEST_F(BitmapButtonTest, EscapedLineBreakWithSeveralLinesDrawsTwoLines) {
     previous = ink;
   }
   EXPECT_EQ(bands, 2);
+}
+
+// The tooltip control a button made: the tooltip window of this thread that knows the
+// button as a tool.
+HWND TooltipOf(HWND button) {
+  struct Search {
+    HWND button;
+    HWND found = nullptr;
+  } search{button};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM state) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(state);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s.button;
+        tool.uId = 1;
+        if (_wcsicmp(name, TOOLTIPS_CLASSW) == 0 && SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) {
+          s.found = window;
+        }
+        return s.found == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// What the tooltip control holds for the button: its tools, the rectangle and text of tool 1.
+struct RegisteredTip {
+  LRESULT tools = 0;
+  RECT rectangle{};
+  std::u16string text;
+};
+RegisteredTip ReadTip(HWND tooltip, HWND button) {
+  RegisteredTip tip;
+  tip.tools = SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0);
+  std::wstring buffer(1024, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = button;
+  tool.uId = 1;
+  tool.lpszText = buffer.data();
+  if (SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) tip.rectangle = tool.rect;
+  tool.lpszText = buffer.data();
+  SendMessageW(tooltip, TTM_GETTEXTW, buffer.size(), reinterpret_cast<LPARAM>(&tool));
+  tip.text = win32::FromWide(buffer.c_str());
+  return tip;
+}
+
+TEST_F(BitmapButtonTest, TooltipRegistersTheButtonOnceAndTakesEachNewText) {
+  CBitmapBtn button;
+  CreateSkinButton(button, u"WarnDlg", u"BUTTON_CANCEL", SkinSection{}, host_.Handle(), true, kTextCentred, -1);
+  ASSERT_EQ(button.Caption(), u"Cancel") << "the language document's text";
+  EXPECT_EQ(TooltipOf(button.Handle()), nullptr) << "no tooltip before one is asked for";
+  button.SetTooltip(button.Caption());
+  const HWND tooltip = TooltipOf(button.Handle());
+  ASSERT_NE(tooltip, nullptr);
+  RECT client{};
+  GetClientRect(button.Handle(), &client);
+  const RegisteredTip first = ReadTip(tooltip, button.Handle());
+  EXPECT_EQ(first.tools, 1);
+  EXPECT_EQ(first.text, u"Cancel");
+  EXPECT_TRUE(EqualRect(&first.rectangle, &client)) << "the tool is the button's client area";
+
+  const struct {
+    const char* name;
+    std::u16string text;
+  } changes[] = {
+      {"a path", u"C:\\Games\\Arena\\ArenaGame.exe"},
+      {"other letters", u"Stra\u00dfe \u00e9t\u00e9 \u65e5\u672c"},
+      {"a row's longest text", std::u16string(259, u'w')},
+      {"empty", u""},
+      {"after an empty one", u"Macros"},
+  };
+  for (const auto& change : changes) {
+    button.SetTooltip(std::u16string(change.text));  // the caller's text goes away at once
+    EXPECT_EQ(TooltipOf(button.Handle()), tooltip) << change.name << ": the same control";
+    const RegisteredTip tip = ReadTip(tooltip, button.Handle());
+    EXPECT_EQ(tip.tools, 1) << change.name;
+    EXPECT_EQ(tip.text, change.text) << change.name;
+  }
+}
+
+TEST_F(BitmapButtonTest, TooltipShowsWhileTheMouseRestsOnTheButton) {
+  const struct {
+    const char* name;
+    std::u16string text;
+    bool shown;
+  } cases[] = {
+      {"with a text", u"Performance", true},
+      {"with an empty text", u"", false},
+  };
+  for (const auto& c : cases) {
+    CBitmapBtn button;
+    MakeButton(button);
+    button.SetTooltip(c.text);
+    const HWND tooltip = TooltipOf(button.Handle());
+    ASSERT_NE(tooltip, nullptr) << c.name;
+    MoveMouseTo(button.Handle());
+    PumpFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(IsWindowVisible(tooltip) != FALSE, c.shown) << c.name;
+    MoveMouseTo(GetDesktopWindow());
+    PumpFor(std::chrono::milliseconds(100));
+  }
+}
+
+TEST_F(BitmapButtonTest, TooltipGoesWithItsButton) {
+  const struct {
+    const char* name;
+    std::function<void(std::unique_ptr<CBitmapBtn>&, HWND dialog)> end;
+  } cases[] = {
+      {"the button object", [](std::unique_ptr<CBitmapBtn>& button, HWND) { button.reset(); }},
+      {"the button's window", [](std::unique_ptr<CBitmapBtn>& button, HWND) { DestroyWindow(button->Handle()); }},
+      {"the dialog", [](std::unique_ptr<CBitmapBtn>&, HWND dialog) { DestroyWindow(dialog); }},
+  };
+  for (const auto& c : cases) {
+    ButtonHost dialog;
+    ASSERT_TRUE(dialog.CreateFromTemplate(nullptr, kPopupTemplate));
+    auto button = std::make_unique<CBitmapBtn>();
+    ASSERT_TRUE(button->Create(dialog.Handle(), {10, 10, 90, 40}));
+    button->SetTooltip(u"Buttons");
+    const HWND tooltip = TooltipOf(button->Handle());
+    ASSERT_NE(tooltip, nullptr) << c.name;
+    c.end(button, dialog.Handle());
+    EXPECT_FALSE(IsWindow(tooltip)) << c.name;
+    if (button) {
+      button->SetTooltip(u"no window to register it with");
+      EXPECT_EQ(button->Handle(), nullptr) << c.name;
+    }
+  }
 }
 
 }  // namespace
