@@ -48,38 +48,8 @@ class BitmapButtonTest : public ::testing::Test {
     }
   }
 
-  // What the button draws, as its parent asks it to: 0x00RRGGBB pixels, row by row.
-  struct Drawn {
-    int width = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  };
-  Drawn Draw(CBitmapBtn& button, UINT itemState) {
-    RECT client{};
-    GetClientRect(button.Handle(), &client);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    const UniqueBitmap canvas(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
-    {
-      const win32::ScopedSelection selection(dc.get(), canvas.get());
-      DRAWITEMSTRUCT item{};
-      item.CtlType = ODT_BUTTON;
-      item.hwndItem = button.Handle();
-      item.hDC = dc.get();
-      item.rcItem = client;
-      item.itemState = itemState;
-      button.DrawItem(item);
-    }
-    GdiFlush();
-    Drawn drawn{client.right, {}};
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; i < client.right * client.bottom; ++i) drawn.pixels.push_back(pixels[i] & 0x00FFFFFF);
-    return drawn;
-  }
   std::uint32_t DrawnColour(CBitmapBtn& button, UINT itemState, POINT at = {5, 5}) {
-    return Draw(button, itemState).At(at.x, at.y);
+    return DrawButton(button, itemState).At(at.x, at.y);
   }
 
   ButtonHost host_;
@@ -116,7 +86,7 @@ TEST_F(BitmapButtonTest, LatchedAndHoveredPlainButtonUsesTheOverColourOnTheDownF
   MoveMouseTo(button.Handle());
   PumpFor(std::chrono::milliseconds(150));
   ASSERT_TRUE(button.IsHovered());
-  const Drawn drawn = Draw(button, 0);
+  const DrawnButton drawn = DrawButton(button, 0);
   EXPECT_EQ(drawn.At(2, 2), kFaceColours[2]) << "the down face";
   EXPECT_NE(std::count(drawn.pixels.begin(), drawn.pixels.end(), 0x00FFFFu), 0) << "in the over colour";
   EXPECT_EQ(std::count(drawn.pixels.begin(), drawn.pixels.end(), 0xFF00FFu), 0) << "not the down colour";
@@ -179,7 +149,7 @@ TEST_F(BitmapButtonTest, SelectInGroupLatchesOneAndReleasesTheRest) {
 TEST_F(BitmapButtonTest, SignCaptionPutsANarrowSignLeftOfTheNumber) {
   const auto inkColumns = [&](CBitmapBtn& button, std::u16string_view caption) {
     button.SetCaption(caption);
-    const Drawn drawn = Draw(button, 0);
+    const DrawnButton drawn = DrawButton(button, 0);
     std::vector<int> columns;
     for (int x = 0; x < 100; ++x) {
       for (int y = 5; y < 35; ++y) {
@@ -207,7 +177,7 @@ TEST_F(BitmapButtonTest, EscapedLineBreakWithSeveralLinesDrawsTwoLines) {
   button.SetFontSize(-20);
   button.SetTextFlags(kTextCentred | kTextMultiline);
   button.SetCaption(u"first\\r\\nsecond");
-  const Drawn drawn = Draw(button, 0);
+  const DrawnButton drawn = DrawButton(button, 0);
   int bands = 0;
   bool previous = false;
   for (int y = 0; y < 100; ++y) {
