@@ -12,8 +12,10 @@ corners, state faces that differ clearly.
 import os
 import sys
 import xml.etree.ElementTree as ElementTree
+from dataclasses import dataclass
+from typing import Optional
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 BACKGROUND = (21, 23, 28)
 TITLE_STRIP = (27, 30, 36)
@@ -27,79 +29,149 @@ QUIET = (38, 42, 49)
 QUIET_OVER = (50, 56, 66)
 QUIET_DOWN = (30, 33, 39)
 QUIET_DISABLED = (29, 31, 37)
+FIELD = (17, 19, 23)
 GLYPH = (140, 148, 163)
 GLYPH_DISABLED = (58, 63, 72)
 WHITE = (255, 255, 255)
 CORNER = 12
-
-STATES = ("normal", "over", "down", "disable")
-
-
-def placement(layout, section, key):
-    """The rectangle (left, top, right, bottom) of a layout entry."""
-    fields = layout.find(section).find(key).text.split(",")
-    x, y, width, height = (int(field) for field in fields[1:5])
-    return x, y, x + width, y + height
+BUTTON_CORNER = 8
+FONT_FOLDER = "/usr/share/fonts/truetype/noto"
 
 
-def dialog_size(layout, section):
-    left, top, right, bottom = placement(layout, section, "SIZE")
-    return right - left, bottom - top
+@dataclass(frozen=True)
+class Face:
+    """The colours of one state picture: every control of a dialog is drawn in the same state."""
+    primary: tuple             # the accent button
+    quiet: tuple               # the secondary button
+    quiet_outline: Optional[tuple]
+    glyph: tuple               # close, minimise and link glyphs
+    backdrop: Optional[tuple]  # the circle behind a glyph
+    tab: Optional[tuple]       # a tab's fill, none: the strip shows through
+    tab_marker: Optional[tuple]  # the line under a tab
+    field_outline: tuple       # a value field's frame
 
+
+FACES = {
+    "normal": Face(ACCENT, QUIET, OUTLINE, GLYPH, None, None, None, OUTLINE),
+    "over": Face(ACCENT_OVER, QUIET_OVER, (74, 81, 96), WHITE, QUIET_OVER, (33, 37, 44), (74, 81, 96),
+                 (74, 81, 96)),
+    "down": Face(ACCENT_DOWN, QUIET_DOWN, OUTLINE, ACCENT, QUIET_DOWN, (30, 40, 50), ACCENT, ACCENT_DOWN),
+    "disable": Face(ACCENT_DISABLED, QUIET_DISABLED, QUIET_DISABLED, GLYPH_DISABLED, None, None, None,
+                    QUIET_DISABLED),
+}
+
+
+# --- the layout document ---
+
+class Layout:
+    def __init__(self, root, section):
+        self.section = root.find(section)
+
+    def box(self, key):
+        """The rectangle (left, top, right, bottom) of an entry."""
+        fields = self.section.find(key).text.split(",")
+        x, y, width, height = (int(field) for field in fields[1:5])
+        return x, y, x + width, y + height
+
+    def size(self):
+        left, top, right, bottom = self.box("SIZE")
+        return right - left, bottom - top
+
+    def number(self, key):
+        return int(self.section.find(key).text)
+
+
+# --- shared drawing ---
 
 def panel(size):
+    """The dialog's rounded dark body on white, which the mask leaves outside."""
     image = Image.new("RGB", size, WHITE)
     ImageDraw.Draw(image).rounded_rectangle([0, 0, size[0] - 1, size[1] - 1], radius=CORNER, fill=BACKGROUND,
                                             outline=OUTLINE)
     return image
 
 
-def mask(size, path):
-    image = Image.new("RGB", size, WHITE)
-    ImageDraw.Draw(image).rounded_rectangle([0, 0, size[0] - 1, size[1] - 1], radius=CORNER, fill=(0, 0, 0))
+def save_mask(size, path):
+    image = Image.new("1", size, 1)
+    ImageDraw.Draw(image).rounded_rectangle([0, 0, size[0] - 1, size[1] - 1], radius=CORNER, fill=0)
     image.save(path, "BMP")
+
+
+def title_strip(draw, width, bottom):
+    """The strip across the top, inside the outline, ending in a separator line."""
+    draw.rounded_rectangle([1, 1, width - 2, bottom], radius=CORNER - 1, fill=TITLE_STRIP)
+    draw.rectangle([1, bottom - CORNER, width - 2, bottom], fill=TITLE_STRIP)
+    draw.line([(1, bottom), (width - 2, bottom)], fill=SEPARATOR)
+
+
+def title_marker(draw, width, bottom):
+    """The short accent line under a pop-up's centred title."""
+    middle = width // 2
+    draw.rectangle([middle - 36, bottom - 2, middle + 36, bottom - 1], fill=ACCENT)
 
 
 def filled_button(draw, box, fill, outline=None):
     left, top, right, bottom = box
-    draw.rounded_rectangle([left, top, right - 1, bottom - 1], radius=8, fill=fill, outline=outline)
+    draw.rounded_rectangle([left, top, right - 1, bottom - 1], radius=BUTTON_CORNER, fill=fill, outline=outline)
 
 
-def close_glyph(draw, box, colour, backdrop):
+def primary_button(draw, box, face):
+    filled_button(draw, box, face.primary)
+
+
+def quiet_button(draw, box, face):
+    filled_button(draw, box, face.quiet, face.quiet_outline)
+
+
+def value_field(draw, box, face):
+    filled_button(draw, box, FIELD, face.field_outline)
+
+
+def close_glyph(draw, box, colour):
     left, top, right, bottom = box
-    if backdrop is not None:
-        draw.ellipse([left, top, right - 1, bottom - 1], fill=backdrop)
     inset = (right - left) // 3
     for start, end in (((left + inset, top + inset), (right - inset - 1, bottom - inset - 1)),
                        ((left + inset, bottom - inset - 1), (right - inset - 1, top + inset))):
         draw.line([start, end], fill=colour, width=2)
 
 
-def warn_dialog(layout, folder):
-    size = dialog_size(layout, "WarnDlg")
-    ok = placement(layout, "WarnDlg", "BUTTON_OK")
-    cancel = placement(layout, "WarnDlg", "BUTTON_CANCEL")
-    close = placement(layout, "WarnDlg", "BUTTON_CLOSE")
-    faces = {
-        "normal": (ACCENT, QUIET, OUTLINE, GLYPH, None),
-        "over": (ACCENT_OVER, QUIET_OVER, (74, 81, 96), WHITE, QUIET_OVER),
-        "down": (ACCENT_DOWN, QUIET_DOWN, OUTLINE, ACCENT, QUIET_DOWN),
-        "disable": (ACCENT_DISABLED, QUIET_DISABLED, QUIET_DISABLED, GLYPH_DISABLED, None),
-    }
-    title_bottom = placement(layout, "WarnDlg", "STR_TITLE")[3]
-    for state, (ok_fill, cancel_fill, cancel_outline, glyph, backdrop) in faces.items():
-        image = panel(size)
-        draw = ImageDraw.Draw(image)
-        draw.rounded_rectangle([1, 1, size[0] - 2, title_bottom], radius=CORNER - 1, fill=TITLE_STRIP)
-        draw.rectangle([1, title_bottom - CORNER, size[0] - 2, title_bottom], fill=TITLE_STRIP)
-        draw.line([(1, title_bottom), (size[0] - 2, title_bottom)], fill=SEPARATOR)
-        middle = size[0] // 2
-        draw.rectangle([middle - 36, title_bottom - 2, middle + 36, title_bottom - 1], fill=ACCENT)
-        filled_button(draw, ok, ok_fill)
-        filled_button(draw, cancel, cancel_fill, cancel_outline)
-        close_glyph(draw, close, glyph, backdrop)
-        image.save(os.path.join(folder, f"warn_{state}.bmp"), "BMP")
-    mask(size, os.path.join(folder, "warn_mask.bmp"))
+def minimise_glyph(draw, box, colour):
+    left, top, right, bottom = box
+    inset = (right - left) // 3
+    middle = (top + bottom) // 2
+    draw.line([(left + inset, middle), (right - inset - 1, middle)], fill=colour, width=2)
+
+
+def link_glyph(draw, box, colour):
+    """A globe: the rim, a meridian and the equator."""
+    left, top, right, bottom = box
+    inset = (right - left) // 4
+    rim = [left + inset, top + inset, right - inset - 1, bottom - inset - 1]
+    draw.ellipse(rim, outline=colour, width=2)
+    quarter = (rim[2] - rim[0]) // 4
+    draw.ellipse([rim[0] + quarter, rim[1], rim[2] - quarter, rim[3]], outline=colour, width=1)
+    middle = (rim[1] + rim[3]) // 2
+    draw.line([(rim[0], middle), (rim[2], middle)], fill=colour, width=1)
+
+
+def glyph_button(draw, box, face, glyph):
+    """A round glyph button: the glyph alone, on a circle while hovered or pressed."""
+    left, top, right, bottom = box
+    if face.backdrop is not None:
+        draw.ellipse([left, top, right - 1, bottom - 1], fill=face.backdrop)
+    glyph(draw, box, face.glyph)
+
+
+def tab(draw, box, face):
+    left, top, right, bottom = box
+    if face.tab is not None:
+        draw.rectangle([left, top + 1, right - 1, bottom - 1], fill=face.tab)
+    if face.tab_marker is not None:
+        draw.rectangle([left + 16, bottom - 3, right - 17, bottom - 1], fill=face.tab_marker)
+
+
+def font(name, size):
+    return ImageFont.truetype(os.path.join(FONT_FOLDER, name), size)
 
 
 def mouse_glyph(draw, centre, height, colour):
@@ -112,32 +184,127 @@ def mouse_glyph(draw, centre, height, colour):
     draw.line([(left + line, y - height * 0.1), (right - line, y - height * 0.1)], fill=colour, width=max(1, line // 2))
 
 
-def progress_dialog(layout, section, bar_top, folder, prefix):
-    """A waiting window: the mouse and three dots, the bar along the bottom edge."""
-    size = dialog_size(layout, section)
-    for state in ("normal", "over"):
+def word_mark(draw, box):
+    """The mouse in the accent colour and the name, centred in the box's height."""
+    left, top, right, bottom = box
+    middle = (top + bottom) // 2
+    mouse_glyph(draw, (left + 11, middle), 26, ACCENT)
+    bold, regular = font("NotoSans-Bold.ttf", 19), font("NotoSans-Regular.ttf", 19)
+    x = left + 34
+    draw.text((x, middle), "VESPERA", font=bold, fill=WHITE, anchor="lm")
+    x += draw.textlength("VESPERA ", font=bold)
+    draw.text((x, middle), "CONTROL", font=regular, fill=GLYPH, anchor="lm")
+
+
+def capture_field(draw, box):
+    """Where a pressed key or button is awaited: a sunken field with accent corners."""
+    left, top, right, bottom = box
+    draw.rounded_rectangle([left, top, right - 1, bottom - 1], radius=BUTTON_CORNER, fill=FIELD, outline=SEPARATOR)
+    arm = 14
+    for x, dx in ((left, 1), (right - 1, -1)):
+        for y, dy in ((top, 1), (bottom - 1, -1)):
+            draw.line([(x, y + dy * arm), (x, y)], fill=ACCENT, width=2)
+            draw.line([(x, y), (x + dx * arm, y)], fill=ACCENT, width=2)
+
+
+def save_states(size, draw_face, folder, prefix, states=tuple(FACES)):
+    """Draws the dialog in each state and writes its pictures and mask."""
+    for state in states:
         image = panel(size)
-        draw = ImageDraw.Draw(image)
+        draw_face(ImageDraw.Draw(image), FACES[state], state)
+        image.save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
+    save_mask(size, os.path.join(folder, f"{prefix}_mask.bmp"))
+
+
+# --- the dialogs ---
+
+def main_window(root, folder):
+    """The title strip with the word mark, the three tabs, the version and the window
+    buttons; the body stays empty for the pages."""
+    layout = Layout(root, "MAIN")
+    size = layout.size()
+    strip_bottom = layout.number("SUB_DLG") - 1
+
+    def draw_face(draw, face, _state):
+        title_strip(draw, size[0], strip_bottom)
+        word_mark(draw, layout.box("LOGO"))
+        for key in ("BUTTON_BTN_SET", "BUTTON_SCRIPT_SET", "BUTTON_CPI_SET"):
+            tab(draw, layout.box(key), face)
+        quiet_button(draw, layout.box("BUTTON_VER"), face)
+        for key, glyph in (("BUTTON_LINK", link_glyph), ("BUTTON_MIN", minimise_glyph),
+                           ("BUTTON_CLOSE", close_glyph)):
+            glyph_button(draw, layout.box(key), face, glyph)
+
+    save_states(size, draw_face, folder, "main")
+    for page in ("other", "script"):
+        save_mask(size, os.path.join(folder, f"main_mask_{page}.bmp"))
+
+
+def message_dialog(root, section, folder, prefix, extra=None):
+    """A pop-up with a title strip, a close glyph and OK and Cancel buttons."""
+    layout = Layout(root, section)
+    size = layout.size()
+
+    def draw_face(draw, face, _state):
+        title_bottom = layout.box("STR_TITLE")[3]
+        title_strip(draw, size[0], title_bottom)
+        title_marker(draw, size[0], title_bottom)
+        primary_button(draw, layout.box("BUTTON_OK"), face)
+        quiet_button(draw, layout.box("BUTTON_CANCEL"), face)
+        glyph_button(draw, layout.box("BUTTON_CLOSE"), face, close_glyph)
+        if extra is not None:
+            extra(draw, layout)
+
+    save_states(size, draw_face, folder, prefix)
+
+
+def info_dialog(root, folder):
+    """Three version rows, an update and an OK button."""
+    layout = Layout(root, "InfoDlg")
+    size = layout.size()
+
+    def draw_face(draw, face, _state):
+        title_bottom = layout.box("STR_TITLE")[3]
+        title_strip(draw, size[0], title_bottom)
+        title_marker(draw, size[0], title_bottom)
+        for key in ("BUTTON_SW_VER", "BUTTON_FW_VER", "BUTTON_NEW_VER"):
+            value_field(draw, layout.box(key), face)
+        primary_button(draw, layout.box("BUTTON_UPDATE"), face)
+        quiet_button(draw, layout.box("BUTTON_OK"), face)
+        glyph_button(draw, layout.box("BUTTON_CLOSE"), face, close_glyph)
+
+    save_states(size, draw_face, folder, "info")
+
+
+def progress_dialog(root, section, bar_top, folder, prefix):
+    """A waiting window: the mouse and three dots, the bar along the bottom edge."""
+    size = Layout(root, section).size()
+
+    def draw_face(draw, _face, state):
         mouse_glyph(draw, (size[0] // 2, size[1] // 2 - 8), 56, GLYPH)
         for i, shade in enumerate((ACCENT, ACCENT_DOWN, ACCENT_DISABLED)):
             cx = size[0] // 2 + 44 + i * 14
             draw.ellipse([cx - 3, size[1] // 2 - 11, cx + 3, size[1] // 2 - 5], fill=shade)
         bar = ACCENT if state == "over" else SEPARATOR
         draw.rectangle([0, bar_top, size[0] - 1, size[1] - 1], fill=bar)
-        image.save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
-    mask(size, os.path.join(folder, f"{prefix}_mask.bmp"))
+
+    save_states(size, draw_face, folder, prefix, ("normal", "over"))
 
 
 def main():
-    layout = ElementTree.parse(sys.argv[1]).getroot()
+    root = ElementTree.parse(sys.argv[1]).getroot()
     output = sys.argv[2]
     popups = os.path.join(output, "PopDlg")
     main_folder = os.path.join(output, "1920x1080")
     os.makedirs(popups, exist_ok=True)
     os.makedirs(main_folder, exist_ok=True)
-    warn_dialog(layout, popups)
-    progress_dialog(layout, "LOAD_KEYBOARD", placement(layout, "LOAD_KEYBOARD", "RECT_PROGRESS")[1], popups, "loading")
-    progress_dialog(layout, "LOADING", int(layout.find("LOADING").find("PROGRESS").text), main_folder, "progress")
+    main_window(root, main_folder)
+    message_dialog(root, "WarnDlg", popups, "warn")
+    message_dialog(root, "HookDlg", popups, "hook",
+                   lambda draw, layout: capture_field(draw, layout.box("CAPTURE")))
+    info_dialog(root, popups)
+    progress_dialog(root, "LOAD_KEYBOARD", Layout(root, "LOAD_KEYBOARD").box("RECT_PROGRESS")[1], popups, "loading")
+    progress_dialog(root, "LOADING", Layout(root, "LOADING").number("PROGRESS"), main_folder, "progress")
 
 
 if __name__ == "__main__":

@@ -212,6 +212,9 @@ LRESULT CALLBACK CBitmapBtn::SubclassProcedure(HWND window, UINT message, WPARAM
                                                DWORD_PTR self) {
   auto* button = reinterpret_cast<CBitmapBtn*>(self);
   if (message == WM_NCDESTROY) {
+    // The tooltip belongs to the dialog, which would keep it: it goes with the button.
+    if (button->tooltip_ != nullptr && IsWindow(button->tooltip_)) DestroyWindow(button->tooltip_);
+    button->tooltip_ = nullptr;
     RemoveWindowSubclass(window, &CBitmapBtn::SubclassProcedure, kSubclassId);
     RemovePropW(window, kObjectProperty);
     button->window_ = nullptr;

@@ -1,5 +1,6 @@
 #include "skin/Pictures.h"
 
+#include "common/PictureFile.h"
 #include "platform/win32/WideText.h"
 
 #include <ocidl.h>
@@ -33,10 +34,53 @@ std::vector<std::uint8_t> ReadAll(HANDLE file) {
   return bytes;
 }
 
-// The bytes decoded by the OLE picture loader, from a movable memory block as it expects;
-// the loader's bitmap is copied so that ours outlives the picture object.
+// An icon drawn onto white, so that its transparent pixels are outside any outline made
+// from the picture, as a mask's white is.
+HBITMAP BitmapOfIcon(HICON icon) {
+  ICONINFO parts{};
+  if (!GetIconInfo(icon, &parts)) return nullptr;
+  const UniqueBitmap colour(parts.hbmColor);
+  const UniqueBitmap mask(parts.hbmMask);
+  SIZE size = PictureSize(parts.hbmColor);
+  if (parts.hbmColor == nullptr) {  // a monochrome icon: its mask holds both halves
+    size = PictureSize(parts.hbmMask);
+    size.cy /= 2;
+  }
+  if (size.cx <= 0 || size.cy <= 0) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueBitmap picture(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!picture) return nullptr;
+  const win32::UniqueMemoryDc surface(CreateCompatibleDC(nullptr));
+  {
+    const win32::ScopedSelection selection(surface.get(), picture.get());
+    RECT area{0, 0, size.cx, size.cy};
+    FillRect(surface.get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawIconEx(surface.get(), 0, 0, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+  }
+  GdiFlush();
+  return static_cast<HBITMAP>(picture.release());
+}
+
+// The picture object's bitmap, copied so that ours outlives the object.
+HBITMAP BitmapOfPicture(IPicture& picture) {
+  OLE_HANDLE handle = 0;
+  short type = PICTYPE_UNINITIALIZED;
+  if (FAILED(picture.get_Type(&type)) || FAILED(picture.get_Handle(&handle)) || handle == 0) return nullptr;
+  const auto object = reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(handle));
+  if (type == PICTYPE_BITMAP) {
+    return static_cast<HBITMAP>(CopyImage(object, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  }
+  if (type == PICTYPE_ICON) return BitmapOfIcon(static_cast<HICON>(object));
+  return nullptr;
+}
+
+// The bytes decoded by the OLE picture loader, from a movable memory block as it expects.
+// Only the kinds a skin may name, and only when they run to their end: the loader would
+// read more (PNG on some systems) or draw a picture cut short in part.
 HBITMAP DecodePicture(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty()) return nullptr;
+  if (!ReachesItsEnd(PictureKindOf(bytes), bytes)) return nullptr;
   const bool comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   const win32::ScopeExit endCom([comStarted] {
     if (comStarted) CoUninitialize();
@@ -56,12 +100,7 @@ HBITMAP DecodePicture(const std::vector<std::uint8_t>& bytes) {
                             reinterpret_cast<void**>(&picture.pointer)))) {
     return nullptr;
   }
-  OLE_HANDLE handle = 0;
-  short type = PICTYPE_UNINITIALIZED;
-  picture.pointer->get_Type(&type);
-  if (type != PICTYPE_BITMAP || FAILED(picture.pointer->get_Handle(&handle))) return nullptr;
-  return static_cast<HBITMAP>(CopyImage(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)), IMAGE_BITMAP, 0, 0,
-                                        LR_CREATEDIBSECTION));
+  return BitmapOfPicture(*picture.pointer);
 }
 
 // The picture as 32-bit pixels, top row first.

@@ -13,9 +13,10 @@ using UniqueBitmap = win32::UniqueGdiObject;
 using UniqueRegion = win32::UniqueGdiObject;
 
 // Reads the whole file and decodes it with the system's picture loader (BMP, JPEG, GIF,
-// icons). 0 on success, with the picture in `target` (its old picture deleted) and its
-// size in `size` when asked; otherwise the system's error code of opening the file, or
-// E_FAIL when it opened but could not be decoded, and `target` unchanged.
+// icons; an icon's transparent pixels read as white). 0 on success, with the picture in
+// `target` (its old picture deleted) and its size in `size` when asked; otherwise the
+// system's error code of opening the file, or E_FAIL when it opened but could not be
+// decoded, is of another kind or is a JPEG or GIF cut short, and `target` unchanged.
 long LoadPicture(const std::u16string& file, UniqueBitmap& target, SIZE* size = nullptr);
 
 // Replaces `target` with a new 32-bit picture holding the part (left, top)-(right, bottom)

@@ -4,18 +4,25 @@
 #include "skin/CBitmapBtn.h"
 #include "skin/CSignBitmapBtn.h"
 
+#include "common/TextUtf.h"
+#include "platform/win32/WideText.h"
 #include "win32/SkinTestSupport.h"
 
+#include <commctrl.h>
+
 #include <array>
+#include <memory>
 
 namespace vespera::test {
 namespace {
 
 constexpr std::array<std::uint32_t, 4> kFaceColours = {0x800000, 0x008000, 0x000080, 0x808080};
 
-// A plain skinned dialog that keeps the commands its buttons send.
+// A plain skinned dialog, of a section no skin names, that keeps the commands its buttons
+// send.
 class ButtonHost : public CBaseDlg {
  public:
+  ButtonHost() { skinSection_ = u"BUTTON_TEST"; }
   std::vector<WPARAM> commands;
 
  protected:
@@ -41,38 +48,8 @@ class BitmapButtonTest : public ::testing::Test {
     }
   }
 
-  // What the button draws, as its parent asks it to: 0x00RRGGBB pixels, row by row.
-  struct Drawn {
-    int width = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  };
-  Drawn Draw(CBitmapBtn& button, UINT itemState) {
-    RECT client{};
-    GetClientRect(button.Handle(), &client);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    const UniqueBitmap canvas(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
-    {
-      const win32::ScopedSelection selection(dc.get(), canvas.get());
-      DRAWITEMSTRUCT item{};
-      item.CtlType = ODT_BUTTON;
-      item.hwndItem = button.Handle();
-      item.hDC = dc.get();
-      item.rcItem = client;
-      item.itemState = itemState;
-      button.DrawItem(item);
-    }
-    GdiFlush();
-    Drawn drawn{client.right, {}};
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; i < client.right * client.bottom; ++i) drawn.pixels.push_back(pixels[i] & 0x00FFFFFF);
-    return drawn;
-  }
   std::uint32_t DrawnColour(CBitmapBtn& button, UINT itemState, POINT at = {5, 5}) {
-    return Draw(button, itemState).At(at.x, at.y);
+    return DrawButton(button, itemState).At(at.x, at.y);
   }
 
   ButtonHost host_;
@@ -109,7 +86,7 @@ TEST_F(BitmapButtonTest, LatchedAndHoveredPlainButtonUsesTheOverColourOnTheDownF
   MoveMouseTo(button.Handle());
   PumpFor(std::chrono::milliseconds(150));
   ASSERT_TRUE(button.IsHovered());
-  const Drawn drawn = Draw(button, 0);
+  const DrawnButton drawn = DrawButton(button, 0);
   EXPECT_EQ(drawn.At(2, 2), kFaceColours[2]) << "the down face";
   EXPECT_NE(std::count(drawn.pixels.begin(), drawn.pixels.end(), 0x00FFFFu), 0) << "in the over colour";
   EXPECT_EQ(std::count(drawn.pixels.begin(), drawn.pixels.end(), 0xFF00FFu), 0) << "not the down colour";
@@ -172,7 +149,7 @@ TEST_F(BitmapButtonTest, SelectInGroupLatchesOneAndReleasesTheRest) {
 TEST_F(BitmapButtonTest, SignCaptionPutsANarrowSignLeftOfTheNumber) {
   const auto inkColumns = [&](CBitmapBtn& button, std::u16string_view caption) {
     button.SetCaption(caption);
-    const Drawn drawn = Draw(button, 0);
+    const DrawnButton drawn = DrawButton(button, 0);
     std::vector<int> columns;
     for (int x = 0; x < 100; ++x) {
       for (int y = 5; y < 35; ++y) {
@@ -200,7 +177,7 @@ TEST_F(BitmapButtonTest, EscapedLineBreakWithSeveralLinesDrawsTwoLines) {
   button.SetFontSize(-20);
   button.SetTextFlags(kTextCentred | kTextMultiline);
   button.SetCaption(u"first\\r\\nsecond");
-  const Drawn drawn = Draw(button, 0);
+  const DrawnButton drawn = DrawButton(button, 0);
   int bands = 0;
   bool previous = false;
   for (int y = 0; y < 100; ++y) {
@@ -210,6 +187,137 @@ TEST_F(BitmapButtonTest, EscapedLineBreakWithSeveralLinesDrawsTwoLines) {
     previous = ink;
   }
   EXPECT_EQ(bands, 2);
+}
+
+// The tooltip control a button made: the tooltip window of this thread that knows the
+// button as a tool.
+HWND TooltipOf(HWND button) {
+  struct Search {
+    HWND button;
+    HWND found = nullptr;
+  } search{button};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM state) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(state);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s.button;
+        tool.uId = 1;
+        if (_wcsicmp(name, TOOLTIPS_CLASSW) == 0 && SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) {
+          s.found = window;
+        }
+        return s.found == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// What the tooltip control holds for the button: its tools, the rectangle and text of tool 1.
+struct RegisteredTip {
+  LRESULT tools = 0;
+  RECT rectangle{};
+  std::u16string text;
+};
+RegisteredTip ReadTip(HWND tooltip, HWND button) {
+  RegisteredTip tip;
+  tip.tools = SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0);
+  std::wstring buffer(1024, L'\0');
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = button;
+  tool.uId = 1;
+  tool.lpszText = buffer.data();
+  if (SendMessageW(tooltip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) tip.rectangle = tool.rect;
+  tool.lpszText = buffer.data();
+  SendMessageW(tooltip, TTM_GETTEXTW, buffer.size(), reinterpret_cast<LPARAM>(&tool));
+  tip.text = win32::FromWide(buffer.c_str());
+  return tip;
+}
+
+TEST_F(BitmapButtonTest, TooltipRegistersTheButtonOnceAndTakesEachNewText) {
+  CBitmapBtn button;
+  CreateSkinButton(button, u"WarnDlg", u"BUTTON_CANCEL", SkinSection{}, host_.Handle(), true, kTextCentred, -1);
+  ASSERT_EQ(button.Caption(), u"Cancel") << "the language document's text";
+  EXPECT_EQ(TooltipOf(button.Handle()), nullptr) << "no tooltip before one is asked for";
+  button.SetTooltip(button.Caption());
+  const HWND tooltip = TooltipOf(button.Handle());
+  ASSERT_NE(tooltip, nullptr);
+  RECT client{};
+  GetClientRect(button.Handle(), &client);
+  const RegisteredTip first = ReadTip(tooltip, button.Handle());
+  EXPECT_EQ(first.tools, 1);
+  EXPECT_EQ(first.text, u"Cancel");
+  EXPECT_TRUE(EqualRect(&first.rectangle, &client)) << "the tool is the button's client area";
+
+  const struct {
+    const char* name;
+    std::u16string text;
+  } changes[] = {
+      {"a path", u"C:\\Games\\Arena\\ArenaGame.exe"},
+      {"other letters", u"Stra\u00dfe \u00e9t\u00e9 \u65e5\u672c"},
+      {"a row's longest text", std::u16string(259, u'w')},
+      {"empty", u""},
+      {"after an empty one", u"Macros"},
+  };
+  for (const auto& change : changes) {
+    button.SetTooltip(std::u16string(change.text));  // the caller's text goes away at once
+    EXPECT_EQ(TooltipOf(button.Handle()), tooltip) << change.name << ": the same control";
+    const RegisteredTip tip = ReadTip(tooltip, button.Handle());
+    EXPECT_EQ(tip.tools, 1) << change.name;
+    EXPECT_EQ(tip.text, change.text) << change.name;
+  }
+}
+
+TEST_F(BitmapButtonTest, TooltipShowsWhileTheMouseRestsOnTheButton) {
+  const struct {
+    const char* name;
+    std::u16string text;
+    bool shown;
+  } cases[] = {
+      {"with a text", u"Performance", true},
+      {"with an empty text", u"", false},
+  };
+  for (const auto& c : cases) {
+    CBitmapBtn button;
+    MakeButton(button);
+    button.SetTooltip(c.text);
+    const HWND tooltip = TooltipOf(button.Handle());
+    ASSERT_NE(tooltip, nullptr) << c.name;
+    MoveMouseTo(button.Handle());
+    PumpFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(IsWindowVisible(tooltip) != FALSE, c.shown) << c.name;
+    MoveMouseTo(GetDesktopWindow());
+    PumpFor(std::chrono::milliseconds(100));
+  }
+}
+
+TEST_F(BitmapButtonTest, TooltipGoesWithItsButton) {
+  const struct {
+    const char* name;
+    std::function<void(std::unique_ptr<CBitmapBtn>&, HWND dialog)> end;
+  } cases[] = {
+      {"the button object", [](std::unique_ptr<CBitmapBtn>& button, HWND) { button.reset(); }},
+      {"the button's window", [](std::unique_ptr<CBitmapBtn>& button, HWND) { DestroyWindow(button->Handle()); }},
+      {"the dialog", [](std::unique_ptr<CBitmapBtn>&, HWND dialog) { DestroyWindow(dialog); }},
+  };
+  for (const auto& c : cases) {
+    ButtonHost dialog;
+    ASSERT_TRUE(dialog.CreateFromTemplate(nullptr, kPopupTemplate));
+    auto button = std::make_unique<CBitmapBtn>();
+    ASSERT_TRUE(button->Create(dialog.Handle(), {10, 10, 90, 40}));
+    button->SetTooltip(u"Buttons");
+    const HWND tooltip = TooltipOf(button->Handle());
+    ASSERT_NE(tooltip, nullptr) << c.name;
+    c.end(button, dialog.Handle());
+    EXPECT_FALSE(IsWindow(tooltip)) << c.name;
+    if (button) {
+      button->SetTooltip(u"no window to register it with");
+      EXPECT_EQ(button->Handle(), nullptr) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Loading, cutting and outlining pictures.
 #include "skin/Pictures.h"
 
+#include "common/TextUtf.h"
+#include "platform/win32/WideText.h"
 #include "support/TempFolder.h"
 #include "win32/SkinTestSupport.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace vespera::test {
@@ -87,6 +91,90 @@ TEST(LoadPicture, ReadsTheSkinsBitmapsAndReportsWhatFails) {
   const std::string truncated = "BM" + std::string(40, '\0');
   EXPECT_EQ(LoadPicture(temp.WriteFile(u"truncated.bmp", truncated), picture), E_FAIL);
   EXPECT_EQ(picture.get(), before) << "a failed load leaves the picture";
+}
+
+// A picture made by tests/fixtures/pictures/make_pictures.py.
+std::u16string Fixture(std::u16string_view name) {
+  return win32::FromWide(VESPERA_PICTURE_FIXTURES_W L"\\") + std::u16string(name);
+}
+
+// How far each colour channel of two 0x00RRGGBB colours lies apart, at most.
+int ChannelDistance(std::uint32_t a, std::uint32_t b) {
+  int distance = 0;
+  for (int shift : {0, 8, 16}) {
+    distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  }
+  return distance;
+}
+
+// The picture drawn onto a 32-bit surface of its own size, as a dialog paints it.
+std::vector<std::uint32_t> DrawnPixels(HBITMAP picture, SIZE size) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const UniqueBitmap canvas(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const win32::UniqueMemoryDc target(CreateCompatibleDC(nullptr));
+  const win32::UniqueMemoryDc source(CreateCompatibleDC(nullptr));
+  {
+    const win32::ScopedSelection canvasSelection(target.get(), canvas.get());
+    const win32::ScopedSelection pictureSelection(source.get(), picture);
+    BitBlt(target.get(), 0, 0, size.cx, size.cy, source.get(), 0, 0, SRCCOPY);
+  }
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> drawn(pixels, pixels + static_cast<std::size_t>(size.cx) * size.cy);
+  for (std::uint32_t& pixel : drawn) pixel &= 0x00FFFFFF;
+  return drawn;
+}
+
+TEST(LoadPicture, DecodesJpegGifAndIconPicturesTheRightWayUp) {
+  // Quadrants red, green, blue, white (top left, top right, bottom left, bottom right).
+  constexpr std::array<std::uint32_t, 4> kColour = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  constexpr std::array<std::uint32_t, 4> kGrey = {0x4C4C4C, 0x959595, 0x1D1D1D, 0xFFFFFF};
+  const struct {
+    const char16_t* file;
+    std::array<std::uint32_t, 4> quadrants;
+    int tolerance;  // JPEG rounds colours a little
+  } cases[] = {
+      {u"quadrants.jpg", kColour, 8},
+      {u"quadrants_progressive.jpg", kColour, 8},
+      {u"grey.jpg", kGrey, 8},
+      {u"quadrants.gif", kColour, 0},
+      {u"quadrants_interlaced.gif", kColour, 0},
+      {u"animated.gif", kColour, 0},  // the first frame
+      {u"quadrants.ico", kColour, 0},  // the transparent quadrant reads as white
+  };
+  for (const auto& c : cases) {
+    const std::string name = Utf16ToUtf8(c.file);
+    UniqueBitmap picture;
+    SIZE size{};
+    ASSERT_EQ(LoadPicture(Fixture(c.file), picture, &size), 0) << name;
+    EXPECT_EQ(size.cx, 32) << name;
+    EXPECT_EQ(size.cy, 24) << name;
+    const std::vector<std::uint32_t> drawn = DrawnPixels(static_cast<HBITMAP>(picture.get()), size);
+    // The middle of each quadrant, away from the edges JPEG blurs.
+    const POINT centres[] = {{8, 6}, {24, 6}, {8, 18}, {24, 18}};
+    for (std::size_t q = 0; q < 4; ++q) {
+      const std::uint32_t pixel = drawn[static_cast<std::size_t>(centres[q].y) * 32 + centres[q].x];
+      EXPECT_LE(ChannelDistance(pixel, c.quadrants[q]), c.tolerance)
+          << name << " quadrant " << q << std::hex << " is 0x" << pixel;
+    }
+  }
+}
+
+TEST(LoadPicture, TruncatedAndUnreadablePicturesLeaveTheTargetAndLeakNothing) {
+  const char16_t* const files[] = {u"truncated.jpg", u"truncated_end.jpg", u"truncated.gif", u"truncated_end.gif",
+                                   u"quadrants.png"};
+  UniqueBitmap picture = MakePicture(2, 2, [](int, int) { return kBlack; });
+  const HGDIOBJ kept = picture.get();
+  const DWORD before = GdiObjectCount();
+  for (const char16_t* file : files) {
+    SIZE size{-1, -1};
+    EXPECT_EQ(LoadPicture(Fixture(file), picture, &size), E_FAIL) << Utf16ToUtf8(file);
+    EXPECT_EQ(picture.get(), kept) << Utf16ToUtf8(file);
+    EXPECT_EQ(size.cx, -1) << "no size is reported for " << Utf16ToUtf8(file);
+  }
+  EXPECT_EQ(GdiObjectCount(), before);
 }
 
 TEST(CopyPictureRect, CutsThePartOrLeavesTheTarget) {

@@ -40,6 +40,31 @@ std::uint32_t PixelOf(HBITMAP picture, int x, int y) {
          GetBValue(colour);
 }
 
+DrawnButton DrawButton(CBitmapBtn& button, UINT itemState) {
+  RECT client{};
+  GetClientRect(button.Handle(), &client);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const UniqueBitmap canvas(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+  {
+    const win32::ScopedSelection selection(dc.get(), canvas.get());
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.hwndItem = button.Handle();
+    item.hDC = dc.get();
+    item.rcItem = client;
+    item.itemState = itemState;
+    button.DrawItem(item);
+  }
+  GdiFlush();
+  DrawnButton drawn{client.right, {}};
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (int i = 0; i < client.right * client.bottom; ++i) drawn.pixels.push_back(pixels[i] & 0x00FFFFFF);
+  return drawn;
+}
+
 void PumpFor(std::chrono::milliseconds time) {
   const auto end = std::chrono::steady_clock::now() + time;
   MSG message;
@@ -112,7 +137,16 @@ bool SaveWindowPicture(HWND window, const std::u16string& name) {
   const UniqueBitmap picture(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   {
     const win32::ScopedSelection selection(memory.get(), picture.get());
+    // Outside the window's outline the picture shows the key colour, not what lies behind.
+    const win32::UniqueGdiObject key(CreateSolidBrush(kOutsideWindowColour));
+    RECT whole{0, 0, width, height};
+    FillRect(memory.get(), &whole, static_cast<HBRUSH>(key.get()));
+    const UniqueRegion outline(CreateRectRgn(0, 0, 0, 0));
+    if (GetWindowRgn(window, static_cast<HRGN>(outline.get())) != ERROR) {
+      SelectClipRgn(memory.get(), static_cast<HRGN>(outline.get()));
+    }
     BitBlt(memory.get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    SelectClipRgn(memory.get(), nullptr);
   }
   ReleaseDC(nullptr, screen);
   GdiFlush();

@@ -3,6 +3,7 @@
 // loaded, pictures made in memory, mouse input sent to a window, and screenshots.
 
 #include "platform/win32/UniqueHandle.h"
+#include "skin/CBitmapBtn.h"
 #include "skin/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,15 @@ const std::u16string& SkinProgramFolder();
 UniqueBitmap MakePicture(int width, int height, const std::function<std::uint32_t(int x, int y)>& colour);
 // The colour of a pixel of a picture, 0x00RRGGBB.
 std::uint32_t PixelOf(HBITMAP picture, int x, int y);
+
+// What a button draws when its parent asks it to, with the item state's flags
+// (ODS_SELECTED, ODS_DISABLED): 0x00RRGGBB pixels, row by row.
+struct DrawnButton {
+  int width = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+DrawnButton DrawButton(CBitmapBtn& button, UINT itemState);
 
 // Takes and dispatches this thread's messages for the time (through dialog pre-translation).
 void PumpFor(std::chrono::milliseconds time);
@@ -47,7 +57,10 @@ void MouseButton(bool down);
 // The GDI objects this process holds.
 DWORD GdiObjectCount();
 
-// Saves what the screen shows of the window as a BMP under build/win64/screenshots/.
+// Saves what the screen shows of the window as a BMP under build/win64/screenshots/;
+// the pixels outside the window's outline are kOutsideWindowColour, which tools/screenshots
+// makes transparent.
+inline constexpr COLORREF kOutsideWindowColour = RGB(255, 0, 255);
 bool SaveWindowPicture(HWND window, const std::u16string& name);
 
 }  // namespace vespera::test
