@@ -364,7 +364,9 @@ TEST_F(SkinPreviewTest, EveryPictureTheSkinNamesIsThereAtItsDialogsSize) {
       EXPECT_EQ(LoadPicture(SkinProgramFolder() + u"Skins\\" + s.folder + u"\\" + file, picture, &loaded), 0) << name;
       EXPECT_EQ(loaded.cx, size.right) << name;
       EXPECT_EQ(loaded.cy, size.bottom) << name;
-      if (key.starts_with(u"MASK")) EXPECT_TRUE(RegionFromMask(static_cast<HBITMAP>(picture.get()))) << name;
+      if (key.starts_with(u"MASK")) {
+        EXPECT_TRUE(RegionFromMask(static_cast<HBITMAP>(picture.get()))) << name;
+      }
     }
   }
 }
