@@ -1,6 +1,7 @@
 // Under Wine: how long a warning dialog takes from nothing to its first paint on screen
 // (create, load its skin and outline, cut its button faces, draw its texts, paint), and
-// how long the outline of a full-size main-window mask takes. Prints median and 99th
+// how long the outline of a full-size main-window mask takes: the shipped one, and one
+// with notches on both sides, whose every row has more runs. Prints median and 99th
 // percentile.
 #include "TimingHarness.h"
 #include "config_app/CWarnDlg.h"
@@ -20,7 +21,7 @@ namespace {
 using namespace vespera;
 using bench::Report;
 
-// A main-window-sized mask: rounded corners and a notch on each side, as a skin would cut it.
+// A main-window-sized mask: rounded corners and a notch on each side, as a skin may cut it.
 UniqueBitmap MainWindowMask(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -48,8 +49,11 @@ int main() {
   std::replace(folder.begin(), folder.end(), u'/', u'\\');
   LoadSkinDocuments(folder);
 
-  // Closing is not timed: the dialogs are destroyed after the measurement.
-  std::vector<std::unique_ptr<CWarnDlg>> shown;
+  // Each dialog is destroyed, untimed, before the next one opens, as a warning is closed
+  // before the next: every window still open slows the next one's creation under Wine.
+  // The closing waits about 2 s for the X server without a window manager, so the
+  // benchmark takes a while.
+  std::unique_ptr<CWarnDlg> open;
   Report("warning dialog: create, skin, first paint", [&] {
     auto dialog = std::make_unique<CWarnDlg>();
     dialog->SetMessageSection(u"WARN_RESET");
@@ -57,12 +61,23 @@ int main() {
     ShowWindow(dialog->Handle(), SW_SHOWNA);
     UpdateWindow(dialog->Handle());
     GdiFlush();
-    shown.push_back(std::move(dialog));
-  }, 20, true);
+    open = std::move(dialog);
+  }, 20, true, [&] {
+    open.reset();
+  });
 
-  const UniqueBitmap mask = MainWindowMask(1200, 760);
-  Report("outline of a 1200 x 760 main-window mask", [&] {
-    const UniqueRegion region = RegionFromMask(static_cast<HBITMAP>(mask.get()));
+  UniqueBitmap shipped;
+  if (LoadPicture(folder + u"Skins\\1920x1080\\" + Skin().skin.LookupText(u"MAIN", u"MASK_OTHER"), shipped) != 0) {
+    std::fprintf(stderr, "the main window's mask did not load\n");
+    return 1;
+  }
+  Report("outline of the shipped main-window mask (1200 x 760)", [&] {
+    const UniqueRegion region = RegionFromMask(static_cast<HBITMAP>(shipped.get()));
+  }, 50, true);
+
+  const UniqueBitmap notched = MainWindowMask(1200, 760);
+  Report("outline of a 1200 x 760 mask with side notches", [&] {
+    const UniqueRegion region = RegionFromMask(static_cast<HBITMAP>(notched.get()));
   }, 50, true);
   return 0;
 }

@@ -10,10 +10,12 @@
 
 namespace vespera::bench {
 
-// Unit: "us" or "ms".
-inline void Report(const char* name, const std::function<void()>& run, int runs, bool milliseconds = false) {
+// Unit: "us" or "ms". beforeEach runs untimed before every run.
+inline void Report(const char* name, const std::function<void()>& run, int runs, bool milliseconds = false,
+                   const std::function<void()>& beforeEach = {}) {
   std::vector<double> samples;
   for (int i = 0; i < runs; ++i) {
+    if (beforeEach) beforeEach();
     const auto start = std::chrono::steady_clock::now();
     run();
     samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
