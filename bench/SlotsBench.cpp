@@ -141,7 +141,7 @@ void BM_LoadAllFromFile(benchmark::State& state) {
   RunAgainstFloor(state, [&] { return LoadAllFromFile(bench.session, path, 0) ? 0 : 1; });
   for (ProfileRecord& profile : bench.profiles.profiles) profile = DefaultProfile();
 }
-BENCHMARK(BM_LoadAllFromFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LoadAllFromFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 
