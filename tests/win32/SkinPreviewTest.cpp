@@ -120,11 +120,11 @@ class SkinPreview : public CBaseDlg {
   void LoadSkin() override {
     CBaseDlg::LoadSkin();
     DrawTexts();
-    for (const PreviewButton& spec : preview_.buttons) {
+    for (const PreviewButton& planned : preview_.buttons) {
       std::unique_ptr<CBitmapBtn> button =
-          spec.sign ? std::make_unique<CSignBitmapBtn>() : std::make_unique<CBitmapBtn>();
-      CreateSkinButton(*button, skinSection_, spec.key, Section(), Handle(), spec.hasText, spec.textFlags, -1);
-      buttons_.emplace_back(spec.key, std::move(button));
+          planned.sign ? std::make_unique<CSignBitmapBtn>() : std::make_unique<CBitmapBtn>();
+      CreateSkinButton(*button, skinSection_, planned.key, Section(), Handle(), planned.hasText, planned.textFlags, -1);
+      buttons_.emplace_back(planned.key, std::move(button));
     }
   }
 
