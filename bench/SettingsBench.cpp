@@ -5,51 +5,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
 
-#include "common/Folders.h"
-#include "device/CUSBDriver.h"
-#include "platform/MessageWindow.h"
 #include "settings/MacroFiles.h"
 #include "settings/MacroTransfer.h"
 #include "settings/PerformanceBlocks.h"
-#include "vmouse/InProcessHid.h"
-#include "vmouse/VirtualMouse.h"
 #include "FloorRun.h"
+#include "MouseBench.h"
 
 namespace {
 
 using namespace vespera;
 
-constexpr double kLatencyMilliseconds = 1.0;
-
-// A driver talking to a virtual mouse at 1 ms latency, data folder in a temporary folder.
-struct Bench {
-  Bench() {
-    folder = std::filesystem::temp_directory_path() / "vespera-settings-bench";
-    std::filesystem::create_directories(folder);
-    SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
-    EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
-    driver.OpenDevice();
-    driver.GetDeviceInfo();
-    while (DispatchOnePendingMessage()) {
-    }
-  }
-  ~Bench() {
-    SetFolderOverridesForTests({});
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-  }
-  std::filesystem::path folder;
-  vmouse::VirtualMouse mouse{std::chrono::milliseconds(1)};
-  vmouse::InProcessHid hid{mouse};
-  CUSBDriver driver{vmouse::InProcessHid::Api()};
-};
+using Bench = bench::MouseBench;
 
 Bench& Shared() {
-  static Bench bench;
+  static Bench bench("vespera-settings-bench");
   return bench;
 }
 
@@ -66,7 +37,7 @@ MacroRecord Macro198() {
 }
 
 void RunAgainstFloor(benchmark::State& state, const std::function<int()>& flow) {
-  bench::TimeAgainstLoggedFloor(state, Shared().mouse, kLatencyMilliseconds, flow);
+  bench::TimeAgainstLoggedFloor(state, Shared().mouse, bench::kMouseLatencyMs, flow);
 }
 
 // One exchange without a pause: what the transport adds to the latency.

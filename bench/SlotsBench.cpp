@@ -7,52 +7,29 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
 
-#include "common/Folders.h"
-#include "device/CUSBDriver.h"
 #include "platform/KeyboardLayout.h"
-#include "platform/MessageWindow.h"
 #include "settings/BackupFiles.h"
 #include "settings/ButtonTransfer.h"
 #include "settings/MacroFiles.h"
 #include "settings/MacroTransfer.h"
 #include "settings/SlotStore.h"
-#include "vmouse/InProcessHid.h"
-#include "vmouse/VirtualMouse.h"
 #include "FloorRun.h"
+#include "MouseBench.h"
 
 namespace {
 
 using namespace vespera;
 
-constexpr double kLatencyMs = 1.0;
 constexpr std::u16string_view kMacroText = u"Macro";
 
-struct Bench {
-  Bench() {
-    folder = std::filesystem::temp_directory_path() / "vespera-slots-bench";
-    std::filesystem::create_directories(folder);
-    SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
-    EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
+// The mouse bench with a US keyboard and the main window's settings the operations work on.
+struct Bench : bench::MouseBench {
+  Bench() : MouseBench("vespera-slots-bench") {
     platform::UseKeyboardLayoutForTests(u"00000409");
-    driver.OpenDevice();
-    driver.GetDeviceInfo();
-    while (DispatchOnePendingMessage()) {
-    }
     for (ProfileRecord& record : profiles.profiles) record = DefaultProfile();
   }
-  ~Bench() {
-    SetFolderOverridesForTests({});
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-  }
-  std::filesystem::path folder;
-  vmouse::VirtualMouse mouse{std::chrono::milliseconds(1)};
-  vmouse::InProcessHid hid{mouse};
-  CUSBDriver driver{vmouse::InProcessHid::Api()};
   ProfileSet profiles;
   NoWindowHost window;
   SettingsSession session{driver, profiles, window, std::u16string(kMacroText)};
@@ -78,7 +55,7 @@ void StoreSlotFile(int slot, const MacroRecord& record) {
 }
 
 void RunAgainstFloor(benchmark::State& state, const std::function<int()>& flow) {
-  bench::TimeAgainstLoggedFloor(state, Shared().mouse, kLatencyMs, flow);
+  bench::TimeAgainstLoggedFloor(state, Shared().mouse, bench::kMouseLatencyMs, flow);
 }
 
 // Every kind of button: defaults, a media key, a keyboard key, a macro of 40 strokes, a

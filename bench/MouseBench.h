@@ -1,0 +1,30 @@
+#pragma once
+// What the host's device benchmarks share: a driver talking to a virtual mouse at its
+// 1 ms latency, opened and greeted, with the data folder in a temporary folder of its own
+// that is removed afterwards.
+
+#include <chrono>
+#include <filesystem>
+#include <string_view>
+
+#include "device/CUSBDriver.h"
+#include "vmouse/InProcessHid.h"
+#include "vmouse/VirtualMouse.h"
+
+namespace vespera::bench {
+
+constexpr double kMouseLatencyMs = 1.0;
+
+struct MouseBench {
+  explicit MouseBench(std::string_view folderName);
+  ~MouseBench();
+  MouseBench(const MouseBench&) = delete;
+  MouseBench& operator=(const MouseBench&) = delete;
+
+  std::filesystem::path folder;
+  vmouse::VirtualMouse mouse{std::chrono::milliseconds(1)};
+  vmouse::InProcessHid hid{mouse};
+  CUSBDriver driver{vmouse::InProcessHid::Api()};
+};
+
+}  // namespace vespera::bench
