@@ -264,7 +264,7 @@ bool ProfileDocument::SetValue(std::u16string_view section, std::u16string_view 
   const LineMeaning meaning = Classify(lines_[*index].text);
   if (meaning.value == newValue) return false;
   lines_[*index].text = KeyLine(meaning.name, newValue);
-  IndexSections();
+  NoteChangedLine(*index, false);
   return true;
 }
 
@@ -275,14 +275,23 @@ void ProfileDocument::InsertKeyLine(const SectionLines& section, std::u16string 
   }
   if (position > 0) EndLastLine(position - 1);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position), Line{std::move(line), u"\r\n"});
-  IndexSections();
+  NoteChangedLine(position, true);
 }
 
 void ProfileDocument::AppendSection(std::u16string_view name, std::u16string line) {
   if (!lines_.empty()) EndLastLine(lines_.size() - 1);
   lines_.push_back({u"[" + std::u16string(name) + u"]", u"\r\n"});
+  NoteChangedLine(lines_.size() - 1, true);
   lines_.push_back({std::move(line), u"\r\n"});
-  IndexSections();
+  NoteChangedLine(lines_.size() - 1, true);
+}
+
+// A key line that replaced another key line, or a line inserted at `index`: the section
+// lines after it move down one, and the line itself joins them if it names a section.
+void ProfileDocument::NoteChangedLine(size_t index, bool inserted) {
+  const auto from = std::lower_bound(sectionLines_.begin(), sectionLines_.end(), index);
+  if (inserted) std::for_each(from, sectionLines_.end(), [](size_t& line) { ++line; });
+  if (Classify(lines_[index].text).kind == LineMeaning::Kind::Section) sectionLines_.insert(from, index);
 }
 
 void ProfileDocument::EndLastLine(size_t index) {

@@ -61,8 +61,9 @@ class ProfileDocument {
   void InsertKeyLine(const SectionLines& section, std::u16string line);
   void AppendSection(std::u16string_view name, std::u16string line);
   void EndLastLine(size_t index);
-  // Finds the section-name lines again after the lines changed.
+  // Finds the section-name lines of a parsed document.
   void IndexSections();
+  void NoteChangedLine(size_t index, bool inserted);
 
   ProfileEncoding encoding_ = ProfileEncoding::Utf16Le;
   std::vector<Line> lines_;
