@@ -57,8 +57,9 @@ LRESULT CALLBACK MessageWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 MessageWindow::MessageWindow(Handler handler) : impl_(std::make_unique<Impl>()) {
   impl_->handler = std::move(handler);
   RegisterMessageWindowClass();
-  impl_->window.reset(CreateWindowExW(0, kClassName, L"", WS_POPUP, 1, 1, 1, 1, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), impl_.get()));
+  // Message-only: what other programs broadcast never lands in this thread's queue.
+  impl_->window.reset(CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      GetModuleHandleW(nullptr), impl_.get()));
 }
 
 MessageWindow::~MessageWindow() {
