@@ -31,10 +31,19 @@ class IniFile {
   // it was, when the stored text has the wrong length or checksum.
   bool ReadStruct(std::u16string_view section, std::u16string_view key, std::span<std::uint8_t> buffer) const;
 
+  // One key of a section and the text it gets, for WriteStrings.
+  struct KeyText {
+    std::u16string_view key;
+    std::u16string text;
+  };
+
   // Each write reaches the file before it returns.
   bool WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text) const;
   bool WriteInt(std::u16string_view section, std::u16string_view key, int value) const;
   bool WriteStruct(std::u16string_view section, std::u16string_view key, std::span<const std::uint8_t> bytes) const;
+  // Several keys of one section, in order: the file ends as WriteString of each would
+  // leave it. The host build writes the file once; the Windows build key by key.
+  bool WriteStrings(std::u16string_view section, std::span<const KeyText> keys) const;
 
  private:
   std::u16string path_;

@@ -3,6 +3,7 @@
 #include "common/Folders.h"
 #include "common/FormatText.h"
 #include "common/IniFile.h"
+#include "common/ProfileText.h"
 
 #include <string>
 
@@ -35,10 +36,13 @@ std::u16string SlotFilePath(int group, int deviceIndex, std::u16string_view macr
 bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u16string_view prefix) {
   const IniFile file(path);
   const std::u16string section = MacroSection(prefix);
-  file.WriteString(section, u"NAME", FitNameField(record.name));
-  file.WriteInt(section, u"LOOP_TYPE", record.loopType);
-  file.WriteInt(section, u"REPEAT_TIME", record.repeatCount);
-  file.WriteStruct(section, u"KEY_INFO", EventsToBytes(record.events));
+  const IniFile::KeyText keys[] = {
+      {u"NAME", FitNameField(record.name)},
+      {u"LOOP_TYPE", FormatText(u"%d", static_cast<int>(record.loopType))},
+      {u"REPEAT_TIME", FormatText(u"%d", static_cast<int>(record.repeatCount))},
+      {u"KEY_INFO", EncodeProfileStruct(EventsToBytes(record.events))},
+  };
+  file.WriteStrings(section, keys);
   return true;
 }
 

@@ -66,6 +66,31 @@ TEST_F(IniFileTest, WritesKeepOtherSectionsAndKeysInOrder) {
             "[Setting]\r\nProfile=3\r\nEnableTray=1\r\nLanguage=EN\r\n[Link]\r\nApp=a.exe\r\n[Extra]\r\nKey=v\r\n");
 }
 
+TEST_F(IniFileTest, WriteStringsLeavesTheFileAsWritesOneByOne) {
+  const IniFile::KeyText keys[] = {
+      {u"NAME", u"Combo"}, {u"LOOP_TYPE", u"2"}, {u"REPEAT_TIME", u"  7"}, {u"KEY_INFO", u"0102030406"}};
+  const std::u16string_view starts[] = {
+      u"",                                                                   // a new file
+      u"[MACRO]\r\nNAME=Combo\r\nLOOP_TYPE=2\r\n",                           // partly the same already
+      u"[Other]\r\nA=1\r\n[macro]\r\nKEY_INFO=00\r\nExtra=x\r\nname=old\r\n",  // other order, case, keys
+      u"[MACRO]\r\nNAME=a\r\n[Other]\r\nB=2\r\n[MACRO]\r\nLOOP_TYPE=9\r\n",      // the section twice
+  };
+  const IniFile oneByOne(temp_.File(u"one-by-one.ini"));
+  for (const std::u16string_view start : starts) {
+    if (start.empty()) {
+      fs::remove(fs::path(ini_.Path()));
+      fs::remove(fs::path(oneByOne.Path()));
+    } else {
+      Store(Utf16LeBytes(std::u16string(start)));
+      test::WriteBytes(fs::path(oneByOne.Path()), Utf16LeBytes(std::u16string(start)));
+    }
+    EXPECT_TRUE(ini_.WriteStrings(u"MACRO", keys));
+    for (const IniFile::KeyText& key : keys) oneByOne.WriteString(u"MACRO", key.key, key.text);
+    EXPECT_EQ(test::ReadBytes(fs::path(ini_.Path())), test::ReadBytes(fs::path(oneByOne.Path())))
+        << Utf16ToUtf8(start);
+  }
+}
+
 TEST_F(IniFileTest, ReadsAsTheProfileFunctionsDo) {
   Store(Utf16LeBytes(u"[setting]\r\n  PROFILE = 4 \r\nName=\"My Profile\"\r\nLink=  C:\\a b\\c.exe  \r\n"
                      u"Empty=\r\nNoValue\r\n"));

@@ -51,13 +51,15 @@ std::optional<std::u16string> StoredValue(const std::u16string& path, std::u16st
   return document->FindValue(section, key);
 }
 
-bool WriteValue(const std::u16string& path, std::u16string_view section, std::u16string_view key,
-                std::u16string_view value) {
+bool WriteValues(const std::u16string& path, std::u16string_view section,
+                 std::span<const IniFile::KeyText> keys) {
   if (!PrepareForWrite(path)) return false;
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return false;
   ProfileDocument document = ProfileDocument::FromBytes(*bytes);
-  if (!document.SetValue(section, key, value)) return true;
+  bool changed = false;
+  for (const IniFile::KeyText& key : keys) changed |= document.SetValue(section, key.key, key.text);
+  if (!changed) return true;
   const bool written = WriteWholeFile(path, document.ToBytes());
   ParsedProfileCache::Shared().Forget(path);
   return written;
@@ -81,12 +83,18 @@ bool IniFile::ReadStruct(std::u16string_view section, std::u16string_view key,
 }
 
 bool IniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text) const {
-  return WriteValue(path_, section, key, text);
+  const KeyText keys[] = {{key, std::u16string(text)}};
+  return WriteValues(path_, section, keys);
 }
 
 bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
                           std::span<const std::uint8_t> bytes) const {
-  return WriteValue(path_, section, key, EncodeProfileStruct(bytes));
+  const KeyText keys[] = {{key, EncodeProfileStruct(bytes)}};
+  return WriteValues(path_, section, keys);
+}
+
+bool IniFile::WriteStrings(std::u16string_view section, std::span<const KeyText> keys) const {
+  return WriteValues(path_, section, keys);
 }
 
 }  // namespace vespera

@@ -78,4 +78,15 @@ bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
   return written;
 }
 
+bool IniFile::WriteStrings(std::u16string_view section, std::span<const KeyText> keys) const {
+  if (!PrepareForWrite(path_)) return false;
+  bool written = true;
+  for (const KeyText& key : keys) {
+    written &= WritePrivateProfileStringW(Wide(std::u16string(section)), Wide(std::u16string(key.key)),
+                                          Wide(key.text), Wide(path_)) != FALSE;
+  }
+  FlushProfileCache(path_);
+  return written;
+}
+
 }  // namespace vespera
