@@ -6,6 +6,9 @@
 #include "settings/MacroTransfer.h"
 #include "settings/ProfileFiles.h"
 
+#include <future>
+#include <string>
+
 namespace vespera {
 
 namespace {
@@ -81,10 +84,15 @@ bool StoreSlot(SettingsSession& session, const MacroRecord& record, int slot, bo
   const int deviceIndex = slot % kSlotsPerGroup + kFirstSlotDeviceIndex;
   SlotStoreRun run(session, showProgress);
   run.Begin();
+  // The slot file is written while the mouse selects the slot's group and takes the
+  // macro, which keeps it longer than the file does. The buttons sent again read the file.
+  const std::u16string slotFile = SlotFilePath(group, deviceIndex, session.macroText);
+  std::future<bool> fileWritten = std::async(std::launch::async | std::launch::deferred, [&] {
+    return WriteFileBySwap(slotFile, [&](const std::u16string& temp) { SaveMacroFile(temp, record, u""); });
+  });
   if (group != session.profiles.currentProfile) run.Select(group);
-  WriteFileBySwap(SlotFilePath(group, deviceIndex, session.macroText),
-                  [&](const std::u16string& temp) { SaveMacroFile(temp, record, u""); });
   DownloadMacro(session.driver, static_cast<std::uint16_t>(deviceIndex), kSlotFunctionCode, record);
+  fileWritten.get();
   run.ResendButtons(slot, CountDeviceEvents(record) == 0);
   run.Finish();
   return true;
