@@ -69,7 +69,7 @@ void BM_ReadButtonMacro198(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadButtonMacro198)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
-// The slot file that ReadButtonMacro writes after reading: four keys, each a rewrite of
+// The slot file that ReadButtonMacro writes after reading: four keys in one rewrite of
 // the file, outside the protocol's floor.
 void BM_SaveProfileMacro(benchmark::State& state) {
   Bench& bench = Shared();
