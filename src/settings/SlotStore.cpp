@@ -86,10 +86,12 @@ bool StoreSlot(SettingsSession& session, const MacroRecord& record, int slot, bo
   run.Begin();
   // The slot file is written while the mouse selects the slot's group and takes the
   // macro, which keeps it longer than the file does. The buttons sent again read the file.
-  const std::u16string slotFile = SlotFilePath(group, deviceIndex, session.macroText);
-  std::future<bool> fileWritten = std::async(std::launch::async | std::launch::deferred, [&] {
-    return WriteFileBySwap(slotFile, [&](const std::u16string& temp) { SaveMacroFile(temp, record, u""); });
-  });
+  // The writer has its own copy: a message dispatched meanwhile may change the caller's.
+  std::future<bool> fileWritten = std::async(
+      std::launch::async | std::launch::deferred,
+      [slotFile = SlotFilePath(group, deviceIndex, session.macroText), macro = record] {
+        return WriteFileBySwap(slotFile, [&](const std::u16string& temp) { SaveMacroFile(temp, macro, u""); });
+      });
   if (group != session.profiles.currentProfile) run.Select(group);
   DownloadMacro(session.driver, static_cast<std::uint16_t>(deviceIndex), kSlotFunctionCode, record);
   fileWritten.get();
