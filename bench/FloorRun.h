@@ -2,7 +2,7 @@
 // Times a device flow against its protocol floor: the mouse's latency for every exchange
 // plus the pause each command takes. Each iteration runs the flow once; the median and
 // the fastest run are reported against the floor. The fastest run shows what our code
-// adds; the median adds what the scheduler costs on a busy machine.
+// adds; the median adds the machine's own thread stalls (machine_stalls_bench).
 
 #include <benchmark/benchmark.h>
 

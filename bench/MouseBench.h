@@ -13,7 +13,8 @@
 
 namespace vespera::bench {
 
-constexpr double kMouseLatencyMs = 1.0;
+constexpr std::chrono::milliseconds kMouseLatency{1};
+constexpr double kMouseLatencyMs = std::chrono::duration<double, std::milli>(kMouseLatency).count();
 
 struct MouseBench {
   explicit MouseBench(std::string_view folderName);
@@ -22,7 +23,7 @@ struct MouseBench {
   MouseBench& operator=(const MouseBench&) = delete;
 
   std::filesystem::path folder;
-  vmouse::VirtualMouse mouse{std::chrono::milliseconds(1)};
+  vmouse::VirtualMouse mouse{kMouseLatency};
   vmouse::InProcessHid hid{mouse};
   CUSBDriver driver{vmouse::InProcessHid::Api()};
 };

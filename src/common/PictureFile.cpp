@@ -21,13 +21,14 @@ constexpr std::uint8_t kMarker = 0xFF;
 constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr std::uint8_t kStartOfScan = 0xDA;
 
-bool IsStandaloneMarker(std::uint8_t code) { return code == 0x01 || (code >= 0xD0 && code <= 0xD7); }
+bool IsRestartMarker(std::uint8_t code) { return code >= 0xD0 && code <= 0xD7; }
+bool IsStandaloneMarker(std::uint8_t code) { return code == 0x01 || IsRestartMarker(code); }
 
 // The position of the marker that ends the image data starting at `at`, or the size.
 std::size_t SkipScanData(Bytes bytes, std::size_t at) {
   while (at + 1 < bytes.size()) {
     const std::uint8_t next = bytes[at + 1];
-    if (bytes[at] == kMarker && next != 0x00 && next != kMarker && !(next >= 0xD0 && next <= 0xD7)) return at;
+    if (bytes[at] == kMarker && next != 0x00 && next != kMarker && !IsRestartMarker(next)) return at;
     ++at;
   }
   return bytes.size();

@@ -82,11 +82,6 @@ bool IniFile::ReadStruct(std::u16string_view section, std::u16string_view key,
   return stored && DecodeProfileStruct(*stored, buffer);
 }
 
-bool IniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text) const {
-  const KeyText keys[] = {{key, std::u16string(text)}};
-  return WriteValues(path_, section, keys);
-}
-
 bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
                           std::span<const std::uint8_t> bytes) const {
   const KeyText keys[] = {{key, EncodeProfileStruct(bytes)}};

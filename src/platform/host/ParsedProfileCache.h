@@ -27,7 +27,7 @@ class ParsedProfileCache {
   // The file parsed, from the cache when its identity is unchanged; nullptr when the file
   // cannot be read.
   std::shared_ptr<const ProfileDocument> Read(const std::u16string& path);
-  // Called before and after a file is written, so no reader sees the old parse.
+  // Called after a file is written, so no reader sees the old parse.
   void Forget(const std::u16string& path);
 
   static ParsedProfileCache& Shared();

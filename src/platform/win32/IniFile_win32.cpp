@@ -59,14 +59,6 @@ bool IniFile::ReadStruct(std::u16string_view section, std::u16string_view key,
   return true;
 }
 
-bool IniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text) const {
-  if (!PrepareForWrite(path_)) return false;
-  const bool written = WritePrivateProfileStringW(Wide(std::u16string(section)), Wide(std::u16string(key)),
-                                                  Wide(std::u16string(text)), Wide(path_));
-  FlushProfileCache(path_);
-  return written;
-}
-
 bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
                           std::span<const std::uint8_t> bytes) const {
   if (!PrepareForWrite(path_)) return false;
