@@ -37,8 +37,6 @@ const HidApi& InProcessHid::Api() {
   return api;
 }
 
-void InProcessHid::AddMouse(VirtualMouse& mouse) { Attach(mouse); }
-
 void InProcessHid::Attach(VirtualMouse& mouse) {
   {
     std::lock_guard lock(mutex_);

@@ -25,9 +25,6 @@ class InProcessHid {
   // The function table the drivers are given.
   static const HidApi& Api();
 
-  // A further mouse on the same bus (another interface for the list).
-  void AddMouse(VirtualMouse& mouse);
-
   // What the next Register calls return (default 1); arrivals are reported either way.
   void SetRegisterResult(int result);
 

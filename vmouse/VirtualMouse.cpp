@@ -1,5 +1,7 @@
 #include "vmouse/VirtualMouse.h"
 
+#include "vmouse/model/ReportBytes.h"
+
 #include <algorithm>
 
 namespace vespera::vmouse {
@@ -24,9 +26,7 @@ constexpr std::uint16_t kNormalProductId = 0x4227;
 constexpr std::uint16_t kUpdateProductId = 0x4228;
 
 Report NoticeFlood() {
-  Report notice{};
-  notice[0] = 0x42;
-  notice[1] = 0x20;
+  Report notice = EventNotice(kEventMaskIndex);
   notice[7] = 1;
   return notice;
 }

@@ -3,6 +3,7 @@
 #include "common/DebugLog.h"
 #include "common/FormatText.h"
 #include "device/DeviceMessages.h"
+#include "device/WireCommands.h"
 #include "platform/HighResolutionClock.h"
 
 #include <algorithm>
@@ -147,14 +148,14 @@ void CUSBDriver::OnInputReport(const std::uint8_t* report) {
       return;
     }
   }
-  if (report[0] == 0x42 && report[1] == 0x20) PostNotice(report);
+  if (report[0] == kEventClass && report[1] == kNoticeSub) PostNotice(report);
 }
 
 void CUSBDriver::PostNotice(const std::uint8_t* report) const {
   const std::uint16_t index = ReadU16(&report[2]);
-  if (index == 0x0000 && (report[4] != 0 || report[7] != 0 || report[8] != 0)) {
+  if (index == kEventMaskIndex && (report[4] != 0 || report[7] != 0 || report[8] != 0)) {
     PostToOwner(WM_DEVICE_NOTICE, report[4], openedFlag_.load());
-  } else if (index == 0x0040) {
+  } else if (index == kPendingNoticeIndex) {
     PostToOwner(WM_DEVICE_NOTICE, 0, openedFlag_.load());
   }
 }

@@ -67,12 +67,10 @@ class CUSBDriver {
   static void DelayMicroseconds(std::uint64_t count);
 
   void SetOwner(WindowHandle owner) { owner_.store(owner); }
-  WindowHandle Owner() const { return owner_.load(); }
   WindowHandle Handle() const { return window_.Handle(); }
   int OpenedFlag() const { return openedFlag_.load(); }
   bool IsOpen() const { return OpenedFlag() != 0; }
   int InstanceNumber() const { return instanceNumber_; }
-  int CommandDelayUnit() const { return commandDelayUnit_; }
   const DeviceInformation& Information() const { return deviceInformation_; }
   const std::list<_DEVICE_STATE>& AttachedInterfaces() const { return attachedInterfaces_; }
   // Bytes a name command carries: the mouse's name length, at most kMaxNameBytes.
@@ -113,6 +111,7 @@ class CUSBDriver {
   int ReadSlotEvents(std::uint16_t n, bool first, std::span<std::uint8_t> out);
   int StoreSettings();
   int ResetToDefaults();
+  // code kControlCalibrationSub (value 1 starts, 0 ends) or kPollCalibrationSub.
   int Calibrate(std::uint8_t code, std::uint8_t value, std::uint8_t& status);
   int GetFirmwareInfo(FirmwareInfo& info);
   int GetInfoIndex(std::uint16_t& index);

@@ -2,6 +2,7 @@
 // needs after its exchange.
 #include "device/CUSBDriver.h"
 
+#include "device/WireCommands.h"
 #include "platform/HighResolutionClock.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void CUSBDriver::PauseAfter(Pause pause) const {
 }
 
 int CUSBDriver::GetDeviceInfo(int position) {
-  DeviceReport report = MakeRequest(0x40, 0x20);
+  DeviceReport report = MakeRequest(kDeviceQueryClass, kDeviceInfoSub);
   const int result = Exchange(report, Pause::Busy1, position);
   if (result == 0) {
     deviceInformation_.word = ReadU32(&report[4]);
@@ -52,21 +53,21 @@ int CUSBDriver::GetDeviceInfo(int position) {
 }
 
 int CUSBDriver::GetDeviceState(DeviceState& state, int position) {
-  DeviceReport report = MakeRequest(0x40, 0x63);
+  DeviceReport report = MakeRequest(kDeviceQueryClass, kDeviceStateSub);
   const int result = Exchange(report, Pause::Busy1, position);
   if (result == 0) CopyData(report, state);
   return result;
 }
 
 int CUSBDriver::SendSync(int position) {
-  DeviceReport report = MakeRequest(0x41, 0x80);
+  DeviceReport report = MakeRequest(kSyncClass, kSyncSub);
   return Exchange(report, Pause::Busy1, position);
 }
 
 int CUSBDriver::SetEventConfig(std::uint16_t index, std::uint32_t mask, std::uint8_t flags,
                                int position) {
-  DeviceReport report = MakeRequest(0x42, 0x00, index);
-  if (index == 0x0000) {
+  DeviceReport report = MakeRequest(kEventClass, kEventConfigSub, index);
+  if (index == kEventMaskIndex) {
     WriteU32(&report[4], mask);
     report[8] = flags;
   } else {
@@ -76,14 +77,14 @@ int CUSBDriver::SetEventConfig(std::uint16_t index, std::uint32_t mask, std::uin
 }
 
 int CUSBDriver::AckEvent() {
-  DeviceReport report = MakeRequest(0x42, 0x10, 0x0040);
+  DeviceReport report = MakeRequest(kEventClass, kAckEventSub, kPendingNoticeIndex);
   report[4] = 1;
   return Exchange(report, Pause::Busy1);
 }
 
 int CUSBDriver::SetActiveProfile(std::uint8_t profile) {
   if (!IsOpen()) return 1;
-  DeviceReport report = MakeRequest(0x51, 0x00);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kActiveProfileSub);
   report[4] = profile;
   int result = Exchange(report, Pause::None);
   SleepMilliseconds(4 * static_cast<std::uint32_t>(commandDelayUnit_));
@@ -102,14 +103,14 @@ int CUSBDriver::SetActiveProfile(std::uint8_t profile) {
 }
 
 int CUSBDriver::GetActiveProfile(std::uint8_t& profile) {
-  DeviceReport report = MakeRequest(0x52, 0x00);
+  DeviceReport report = MakeRequest(kReadSettingClass, kActiveProfileSub);
   const int result = Exchange(report, Pause::None);
   if (result == 0) profile = report[4];
   return result;
 }
 
 int CUSBDriver::SetProfileName(std::uint8_t profile, std::u16string_view name) {
-  DeviceReport report = MakeRequest(0x51, 0x01, profile);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kProfileNameSub, profile);
   std::array<std::uint8_t, kMaxNameBytes> bytes{};
   for (std::size_t i = 0; i < name.size() && 2 * i < bytes.size(); ++i) {
     WriteU16(&bytes[2 * i], name[i]);
@@ -119,7 +120,7 @@ int CUSBDriver::SetProfileName(std::uint8_t profile, std::u16string_view name) {
 }
 
 int CUSBDriver::GetProfileName(std::uint8_t profile, ProfileNameBytes& name) {
-  DeviceReport report = MakeRequest(0x52, 0x01, profile);
+  DeviceReport report = MakeRequest(kReadSettingClass, kProfileNameSub, profile);
   const int result = Exchange(report, Pause::Busy1);
   if (result != 0) return result;
   name.fill(0);
@@ -129,13 +130,13 @@ int CUSBDriver::GetProfileName(std::uint8_t profile, ProfileNameBytes& name) {
 }
 
 int CUSBDriver::WriteUserBlock(std::uint16_t block, const UserBlock& data) {
-  DeviceReport report = MakeRequest(0x51, 0x02, block);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kUserBlockSub, block);
   std::memcpy(&report[4], data.data(), data.size());
   return Exchange(report, Pause::Busy1);
 }
 
 int CUSBDriver::ReadUserBlock(std::uint16_t block, UserBlock& data) {
-  DeviceReport report = MakeRequest(0x52, 0x02, block);
+  DeviceReport report = MakeRequest(kReadSettingClass, kUserBlockSub, block);
   // Goes through SendCommand even when closed, which then fails after its wait.
   const int result = Exchange(report, Pause::Busy1, -1, false);
   if (result == 0) CopyData(report, data);
@@ -143,13 +144,13 @@ int CUSBDriver::ReadUserBlock(std::uint16_t block, UserBlock& data) {
 }
 
 int CUSBDriver::SetExtraSettings(const ExtraSettings& settings) {
-  DeviceReport report = MakeRequest(0x51, 0x10);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kExtraSettingsSub);
   std::memcpy(&report[4], settings.data(), settings.size());
   return Exchange(report, Pause::Busy1);
 }
 
 int CUSBDriver::GetExtraSettings(ExtraSettings& settings) {
-  DeviceReport report = MakeRequest(0x52, 0x10);
+  DeviceReport report = MakeRequest(kReadSettingClass, kExtraSettingsSub);
   const int result = Exchange(report, Pause::Busy1);
   if (result != 0) return result;
   settings.fill(0);
@@ -159,7 +160,7 @@ int CUSBDriver::GetExtraSettings(ExtraSettings& settings) {
 
 int CUSBDriver::SetSlotBinding(std::uint16_t deviceIndex, std::uint16_t value,
                                std::uint8_t playMode) {
-  DeviceReport report = MakeRequest(0x51, 0x18, deviceIndex);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kSlotBindingSub, deviceIndex);
   report[4] = static_cast<std::uint8_t>(value);
   report[5] = static_cast<std::uint8_t>(((value >> 8) & 0x03) | 0x1C | ((playMode & 0x07) << 5));
   return Exchange(report, Pause::None);
@@ -167,7 +168,7 @@ int CUSBDriver::SetSlotBinding(std::uint16_t deviceIndex, std::uint16_t value,
 
 int CUSBDriver::GetSlotBinding(std::uint16_t deviceIndex, std::uint16_t& value,
                                std::uint8_t& playMode) {
-  DeviceReport report = MakeRequest(0x52, 0x18, deviceIndex);
+  DeviceReport report = MakeRequest(kReadSettingClass, kSlotBindingSub, deviceIndex);
   const int result = Exchange(report, Pause::None);
   if (result == 0) {
     value = static_cast<std::uint16_t>((report[5] & 0x03) * 256 + report[4]);
@@ -177,13 +178,13 @@ int CUSBDriver::GetSlotBinding(std::uint16_t deviceIndex, std::uint16_t& value,
 }
 
 int CUSBDriver::SetSlotName(std::uint16_t deviceIndex, std::span<const std::uint8_t> nameBytes) {
-  DeviceReport report = MakeRequest(0x51, 0x19, deviceIndex & 0xFF);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kSlotNameSub, deviceIndex & 0xFF);
   std::memcpy(&report[4], nameBytes.data(), std::min(nameBytes.size(), NameLength()));
   return Exchange(report, Pause::Busy1);
 }
 
 int CUSBDriver::GetSlotName(std::uint16_t deviceIndex, SlotNameBytes& name) {
-  DeviceReport report = MakeRequest(0x52, 0x19, deviceIndex);
+  DeviceReport report = MakeRequest(kReadSettingClass, kSlotNameSub, deviceIndex);
   const int result = Exchange(report, Pause::Busy1);
   if (result != 0) return result;
   name.fill(0);
@@ -192,52 +193,52 @@ int CUSBDriver::GetSlotName(std::uint16_t deviceIndex, SlotNameBytes& name) {
 }
 
 int CUSBDriver::SetKeyFunction(std::uint16_t slotCode, std::uint16_t deviceCode) {
-  DeviceReport report = MakeRequest(0x51, 0x20, slotCode);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kKeyFunctionSub, slotCode);
   WriteU16(&report[4], deviceCode);
   return Exchange(report, Pause::Sleep4);
 }
 
 int CUSBDriver::GetKeyFunction(std::uint16_t slotCode, std::uint16_t& deviceCode) {
-  DeviceReport report = MakeRequest(0x52, 0x20, slotCode);
+  DeviceReport report = MakeRequest(kReadSettingClass, kKeyFunctionSub, slotCode);
   const int result = Exchange(report, Pause::None);
   if (result == 0) deviceCode = ReadU16(&report[4]);
   return result;
 }
 
 int CUSBDriver::SetPerformance(const SensorBytes& sensor) {
-  DeviceReport report = MakeRequest(0x51, 0x40);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kPerformanceSub);
   std::memcpy(&report[4], sensor.data(), sensor.size());
   return Exchange(report, Pause::Sleep1);
 }
 
 int CUSBDriver::GetPerformance(SensorBytes& sensor) {
-  DeviceReport report = MakeRequest(0x52, 0x40);
+  DeviceReport report = MakeRequest(kReadSettingClass, kPerformanceSub);
   const int result = Exchange(report, Pause::Sleep1);
   if (result == 0) CopyData(report, sensor);
   return result;
 }
 
 int CUSBDriver::SetWheelFlags(std::uint8_t flags) {
-  DeviceReport report = MakeRequest(0x51, 0x41);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kWheelFlagsSub);
   report[4] = flags;
   return Exchange(report, Pause::Sleep4);
 }
 
 int CUSBDriver::GetWheelFlags(std::uint8_t& flags) {
-  DeviceReport report = MakeRequest(0x52, 0x41);
+  DeviceReport report = MakeRequest(kReadSettingClass, kWheelFlagsSub);
   const int result = Exchange(report, Pause::None);
   if (result == 0) flags = report[4];
   return result;
 }
 
 int CUSBDriver::SetReportInterval(std::uint8_t milliseconds) {
-  DeviceReport report = MakeRequest(0x51, 0xF0);
+  DeviceReport report = MakeRequest(kWriteSettingClass, kReportIntervalSub);
   report[4] = milliseconds;
   return Exchange(report, Pause::Sleep1);
 }
 
 int CUSBDriver::GetReportInterval(std::uint8_t& milliseconds) {
-  DeviceReport report = MakeRequest(0x52, 0xF0);
+  DeviceReport report = MakeRequest(kReadSettingClass, kReportIntervalSub);
   const int result = Exchange(report, Pause::Sleep1);
   if (result == 0) milliseconds = report[4];
   return result;
@@ -245,32 +246,34 @@ int CUSBDriver::GetReportInterval(std::uint8_t& milliseconds) {
 
 int CUSBDriver::WriteSlotEvents(std::span<const std::uint8_t> events, std::uint16_t count,
                                 bool first) {
-  DeviceReport report = MakeRequest(0x53, first ? 0x00 : 0x01, count);
+  const std::uint8_t sub = first ? kFirstEventWriteSub : kNextEventWriteSub;
+  DeviceReport report = MakeRequest(kSlotEventsClass, sub, count);
   std::memcpy(&report[4], events.data(), std::min(events.size(), kReportDataSize));
   return Exchange(report, Pause::Sleep4);
 }
 
 int CUSBDriver::ReadSlotEvents(std::uint16_t n, bool first, std::span<std::uint8_t> out) {
   n = std::min(n, kMaxEventsPerReport);
-  DeviceReport report = MakeRequest(0x53, first ? 0x10 : 0x11, n);
+  const std::uint8_t sub = first ? kFirstEventReadSub : kNextEventReadSub;
+  DeviceReport report = MakeRequest(kSlotEventsClass, sub, n);
   const int result = Exchange(report, Pause::None);
   if (result == 0) CopyData(report, out.first(std::min(out.size(), kEventBytes * n)));
   return result;
 }
 
 int CUSBDriver::StoreSettings() {
-  DeviceReport report = MakeRequest(0x50, 0x55);
+  DeviceReport report = MakeRequest(kFlashClass, kStoreSettingsSub);
   return Exchange(report, Pause::Busy1);
 }
 
 int CUSBDriver::ResetToDefaults() {
-  DeviceReport report = MakeRequest(0x50, 0x10);
+  DeviceReport report = MakeRequest(kFlashClass, kResetToDefaultsSub);
   report[4] = 1;
   return Exchange(report, Pause::Busy1);
 }
 
 int CUSBDriver::Calibrate(std::uint8_t code, std::uint8_t value, std::uint8_t& status) {
-  DeviceReport report = MakeRequest(0x80, code);
+  DeviceReport report = MakeRequest(kCalibrationClass, code);
   report[4] = value;
   const int result = Exchange(report, Pause::Sleep1);
   if (result == 0) status = report[4];
@@ -280,14 +283,14 @@ int CUSBDriver::Calibrate(std::uint8_t code, std::uint8_t value, std::uint8_t& s
 int CUSBDriver::GetFirmwareInfo(FirmwareInfo& info) {
   if (!IsOpen()) return 1;
   info.fill(0);
-  DeviceReport report = MakeRequest(0x12, 0x00);
+  DeviceReport report = MakeRequest(kFirmwareClass, kFirmwareInfoSub);
   const int result = Exchange(report, Pause::None);
   if (result == 0) info = report;
   return result;
 }
 
 int CUSBDriver::GetInfoIndex(std::uint16_t& index) {
-  DeviceReport report = MakeRequest(0x12, 0x01);
+  DeviceReport report = MakeRequest(kFirmwareClass, kInfoIndexSub);
   const int result = Exchange(report, Pause::None);
   if (result == 0 && report[4] == 4) index = ReadU16(&report[6]);
   return result;
@@ -296,7 +299,8 @@ int CUSBDriver::GetInfoIndex(std::uint16_t& index) {
 int CUSBDriver::GetInfoBlock(std::uint8_t n, InfoBlock& block) {
   if (!IsOpen()) return 1;
   block.fill(0);
-  DeviceReport report = MakeRequest(0x12, static_cast<std::uint8_t>(0x20 + n));
+  const auto sub = static_cast<std::uint8_t>(kFirstInfoBlockSub + n);
+  DeviceReport report = MakeRequest(kFirmwareClass, sub);
   const int result = Exchange(report, Pause::None);
   if (result == 0) CopyData(report, block);
   return result;

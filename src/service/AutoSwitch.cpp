@@ -64,13 +64,4 @@ std::optional<std::u16string> ForegroundProgram() {
   return ForegroundProgramFile(foreground, *snapshot);
 }
 
-std::optional<int> ProfileToSwitchTo(std::span<const std::u16string> links, int activeProfile,
-                                     const ShortcutResolver& resolve) {
-  const std::optional<std::u16string> foreground = ForegroundProgram();
-  if (!foreground) return std::nullopt;
-  const std::optional<int> linked = FindLinkedProfile(*foreground, links, resolve);
-  if (!linked || *linked == activeProfile) return std::nullopt;
-  return linked;
-}
-
 }  // namespace vespera

@@ -38,9 +38,4 @@ std::optional<int> FindLinkedProfile(std::u16string_view foregroundFile, std::sp
 // foreground or the process is listed nowhere.
 std::optional<std::u16string> ForegroundProgram();
 
-// One run from the system's state: the profile to switch to, if the foreground program is
-// linked to a profile other than the active one.
-std::optional<int> ProfileToSwitchTo(std::span<const std::u16string> links, int activeProfile,
-                                     const ShortcutResolver& resolve);
-
 }  // namespace vespera

@@ -4,6 +4,7 @@
 #include "settings/FunctionCatalogue.h"
 #include "settings/KeyCodes.h"
 #include "settings/MacroFiles.h"
+#include "settings/MacroModel.h"
 #include "settings/PerformanceBlocks.h"
 
 #include <algorithm>
@@ -15,9 +16,10 @@ namespace {
 constexpr std::uint16_t kEmptyBinding = 0x3FF;
 constexpr std::uint8_t kEmptyPlayMode = 1;
 constexpr std::uint8_t kWheelStepPlayMode = 2;
-constexpr std::uint8_t kSideButton4Type = 0x9E;
-constexpr std::uint8_t kEndType = 0xFC;
-constexpr std::uint8_t kUnusedType = 0x1C;
+// The wait in milliseconds after a wheel step a button plays: longer on the wheel's own
+// two buttons than on the seven before them.
+constexpr std::uint32_t kWheelStepDelay = 64;
+constexpr std::uint32_t kWheelButtonStepDelay = 160;
 
 // The usages of the four modifiers, in the order of bytes 528..531 of an assignment.
 constexpr std::array<std::uint8_t, 4> kModifierUsages = {0xE0, 0xE1, 0xE2, 0xE3};
@@ -36,6 +38,17 @@ int SendMacro(CUSBDriver& driver, int button, int macroNumber, std::u16string_vi
                    EncodeDeviceEvents(record));
 }
 
+// The one report of a wheel step's slot: the step, the end event, then unused entries.
+std::array<std::uint8_t, kEventsPerReport * 4> WheelStepPacket(int button, std::uint16_t code) {
+  const std::uint32_t delay = button < kWheelUpButton ? kWheelStepDelay : kWheelButtonStepDelay;
+  const DeviceEventBytes step = WheelStepEvent(code == function::kScrollUp, DelayWord(delay));
+  std::array<std::uint8_t, kEventsPerReport * 4> packet{};
+  std::copy(step.begin(), step.end(), packet.begin());
+  std::copy(kEndEvent.begin(), kEndEvent.end(), packet.begin() + 4);
+  for (std::size_t entry = 2; entry < kEventsPerReport; ++entry) packet[4 * entry + 1] = kUnusedEventType;
+  return packet;
+}
+
 // A wheel step played by a button: the name header carries the step's FunctionCode; the
 // wheel's own button plays it natively, any other button plays a one-step macro. The key
 // function names the step too, so that it reads back as that step.
@@ -49,15 +62,7 @@ int SendWheelStep(CUSBDriver& driver, int button, std::uint16_t code) {
   if (button == nativeButton) return result | driver.SetSlotBinding(index, kEmptyBinding, kEmptyPlayMode);
 
   result |= driver.SetSlotBinding(index, kButtonSlotCodes[button], kWheelStepPlayMode);
-  const std::uint16_t delay = button < kWheelUpButton ? 0x0080 : 0x0140;
-  std::array<std::uint8_t, kEventsPerReport * 4> packet{};
-  packet[0] = code == function::kScrollUp ? 0x01 : 0xFF;
-  packet[1] = kSideButton4Type;
-  packet[2] = static_cast<std::uint8_t>(delay);
-  packet[3] = static_cast<std::uint8_t>(delay >> 8);
-  packet[5] = kEndType;
-  for (std::size_t entry = 2; entry < kEventsPerReport; ++entry) packet[4 * entry + 1] = kUnusedType;
-  result |= driver.WriteSlotEvents(packet, 2, true);
+  result |= driver.WriteSlotEvents(WheelStepPacket(button, code), 2, true);
   return result | driver.SetKeyFunction(kButtonSlotCodes[button], *DeviceCodeOf(code));
 }
 

@@ -14,14 +14,8 @@ constexpr std::size_t kMaxWorkingEvents = 200;
 constexpr int kMovementStep = 127;
 constexpr int kMaxGatheredMovement = 2031;
 constexpr std::uint8_t kPlaceholderKey = 0x73;
-
-// Type byte: type in bits 7-5, bits 4-2 set, sub-type in bits 1-0.
-constexpr std::uint8_t kPressType = 0x3C;
-constexpr std::uint8_t kReleaseType = 0x5C;
-constexpr std::uint8_t kHorizontalType = 0x9C;
-constexpr std::uint8_t kVerticalType = 0x9D;
-constexpr std::uint8_t kWheelType = 0x9E;
-constexpr std::uint8_t kEndType = 0xFC;
+constexpr std::uint8_t kWheelUpValue = 0x01;
+constexpr std::uint8_t kWheelDownValue = 0xFF;
 
 struct ButtonValue {
   std::uint8_t eventCode;
@@ -58,7 +52,7 @@ std::vector<DeviceEventBytes> EncodeEvent(const MacroEvent& event) {
   const std::uint16_t word = DelayWord(event.delay);
   const std::uint8_t low = static_cast<std::uint8_t>(word);
   const std::uint8_t high = static_cast<std::uint8_t>(word >> 8);
-  const std::uint8_t pressOrRelease = event.flag == 1 ? kReleaseType : kPressType;
+  const std::uint8_t pressOrRelease = event.flag == 1 ? kReleaseEventType : kPressEventType;
   for (const ButtonValue& button : kButtonValues) {
     if (button.eventCode == event.code) {
       out.push_back({button.deviceValue, pressOrRelease, low, high});
@@ -66,14 +60,14 @@ std::vector<DeviceEventBytes> EncodeEvent(const MacroEvent& event) {
     }
   }
   if (event.code == kWheelEvent) {
-    out.push_back({static_cast<std::uint8_t>(event.flag == 1 ? 0x01 : 0xFF), kWheelType, low, high});
+    out.push_back(WheelStepEvent(event.flag == 1, word));
   } else if (event.code == kMovementEvent) {
-    AppendSteps(out, event.MoveX(), kHorizontalType);
-    AppendSteps(out, event.MoveY(), kVerticalType);
+    AppendSteps(out, event.MoveX(), kHorizontalEventType);
+    AppendSteps(out, event.MoveY(), kVerticalEventType);
   } else {
     const unsigned vk = UsageToVk(event.code);
     if (vk == 0) {
-      out.push_back({kPlaceholderKey, kPressType, low, high});
+      out.push_back({kPlaceholderKey, kPressEventType, low, high});
     } else {
       out.push_back({static_cast<std::uint8_t>(VkToUsage(vk)), pressOrRelease, low, high});
     }
@@ -142,7 +136,7 @@ std::vector<Decoded> Decode(std::span<const DeviceEventBytes> events) {
     // step of -80..-76 as a mouse button and a step of +115 as a wait.
     if (TypeOf(e) == 4 && SubTypeOf(e) == 2) {
       d.event.code = kWheelEvent;
-      d.event.flag = value == 0x01 ? 1 : 0;
+      d.event.flag = value == kWheelUpValue ? 1 : 0;
     } else if (IsMovementStep(e)) {
       j = GatherMovement(events, j, d);
     } else if (value == kPlaceholderKey) {
@@ -249,6 +243,11 @@ std::uint16_t DelayWord(std::uint32_t delay) {
   return static_cast<std::uint16_t>(delay <= 16383 ? 2 * delay : 0x8000 + delay / 512);
 }
 
+DeviceEventBytes WheelStepEvent(bool up, std::uint16_t delayWord) {
+  return {up ? kWheelUpValue : kWheelDownValue, kWheelEventType, static_cast<std::uint8_t>(delayWord),
+          static_cast<std::uint8_t>(delayWord >> 8)};
+}
+
 std::vector<DeviceEventBytes> EncodeDeviceEvents(const MacroRecord& record) {
   // 1. Compaction.
   std::vector<MacroEvent> working;
@@ -274,7 +273,7 @@ std::vector<DeviceEventBytes> EncodeDeviceEvents(const MacroRecord& record) {
   }
   // 6. The last event waits at least 1 ms; the end event follows.
   if (!out.empty() && out.back()[2] == 0 && out.back()[3] == 0) out.back()[2] = 1;
-  out.push_back({0x00, kEndType, 0x00, 0x00});
+  out.push_back(kEndEvent);
   return out;
 }
 

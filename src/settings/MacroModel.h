@@ -32,6 +32,19 @@ inline constexpr std::uint8_t kSideButton4Event = 0x9E;
 inline constexpr std::uint8_t kSideButton5Event = 0x9F;
 inline constexpr std::uint8_t kMovementEvent = 0xF7;
 
+// Type bytes of the device events (byte 1): type in bits 7-5, bits 4-2 set, sub-type in
+// bits 1-0.
+inline constexpr std::uint8_t kUnusedEventType = 0x1C;
+inline constexpr std::uint8_t kPressEventType = 0x3C;
+inline constexpr std::uint8_t kReleaseEventType = 0x5C;
+inline constexpr std::uint8_t kHorizontalEventType = 0x9C;
+inline constexpr std::uint8_t kVerticalEventType = 0x9D;
+inline constexpr std::uint8_t kWheelEventType = 0x9E;
+inline constexpr std::uint8_t kEndEventType = 0xFC;
+
+// The device event that ends every event list.
+inline constexpr DeviceEventBytes kEndEvent = {0x00, kEndEventType, 0x00, 0x00};
+
 // 12 bytes, little-endian. For a movement (0xF7) the delay field holds the horizontal
 // movement in its low 16 bits and the vertical one in its high 16 bits, both signed.
 struct MacroEvent {
@@ -87,6 +100,8 @@ inline constexpr std::size_t kDeviceEventBuffer = 1024;
 // the end event, which always comes last.
 std::vector<DeviceEventBytes> EncodeDeviceEvents(const MacroRecord& record);
 std::uint16_t DelayWord(std::uint32_t delay);
+// One wheel step, up or down, followed by the wait of delayWord (see DelayWord).
+DeviceEventBytes WheelStepEvent(bool up, std::uint16_t delayWord);
 
 // ReadButtonMacro steps 4 and 5: the events read back (up to the first end event) decoded
 // and spread into the record's event list.

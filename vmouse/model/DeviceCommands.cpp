@@ -1,14 +1,11 @@
 #include "vmouse/model/DeviceCommands.h"
 
+#include "device/WireCommands.h"
+
 #include <array>
 
 namespace vespera::vmouse {
 namespace {
-
-constexpr std::uint16_t kEventMaskIndex = 0x0000;
-constexpr std::uint16_t kPendingNoticeIndex = 0x0040;
-
-constexpr std::uint8_t kFirstInfoBlock = 0x20;  // sub-command 0x20 + n reads info block n
 
 constexpr std::uint8_t kReady = 1;
 constexpr std::uint8_t kLiftModeBits = 0x06;  // manual lift-off distance, SensorBlock byte 7
@@ -37,27 +34,29 @@ DeviceCommands::Handler DeviceCommands::Find(std::uint8_t commandClass,
                                              std::uint8_t subCommand) {
   struct Command {
     std::uint8_t commandClass;
-    std::uint8_t firstSub;
-    std::uint8_t lastSub;
+    std::uint8_t subCommand;
     Handler handler;
   };
   static constexpr std::array kCommands = {
-      Command{0x40, 0x20, 0x20, &DeviceCommands::GetDeviceInfo},
-      Command{0x40, 0x63, 0x63, &DeviceCommands::GetDeviceState},
-      Command{0x41, 0x80, 0x80, &DeviceCommands::SendSync},
-      Command{0x42, 0x00, 0x00, &DeviceCommands::SetEventConfig},
-      Command{0x42, 0x10, 0x10, &DeviceCommands::AckEvent},
-      Command{0x50, 0x55, 0x55, &DeviceCommands::StoreSettings},
-      Command{0x50, 0x10, 0x10, &DeviceCommands::ResetToDefaults},
-      Command{0x80, 0x00, 0x00, &DeviceCommands::PollCalibration},
-      Command{0x80, 0x01, 0x01, &DeviceCommands::ControlCalibration},
-      Command{0x12, 0x00, 0x00, &DeviceCommands::GetFirmwareInfo},
-      Command{0x12, 0x01, 0x01, &DeviceCommands::GetInfoIndex},
-      Command{0x12, kFirstInfoBlock, 0xFF, &DeviceCommands::GetInfoBlock},
+      Command{kDeviceQueryClass, kDeviceInfoSub, &DeviceCommands::GetDeviceInfo},
+      Command{kDeviceQueryClass, kDeviceStateSub, &DeviceCommands::GetDeviceState},
+      Command{kSyncClass, kSyncSub, &DeviceCommands::SendSync},
+      Command{kEventClass, kEventConfigSub, &DeviceCommands::SetEventConfig},
+      Command{kEventClass, kAckEventSub, &DeviceCommands::AckEvent},
+      Command{kFlashClass, kStoreSettingsSub, &DeviceCommands::StoreSettings},
+      Command{kFlashClass, kResetToDefaultsSub, &DeviceCommands::ResetToDefaults},
+      Command{kCalibrationClass, kPollCalibrationSub, &DeviceCommands::PollCalibration},
+      Command{kCalibrationClass, kControlCalibrationSub, &DeviceCommands::ControlCalibration},
+      Command{kFirmwareClass, kFirmwareInfoSub, &DeviceCommands::GetFirmwareInfo},
+      Command{kFirmwareClass, kInfoIndexSub, &DeviceCommands::GetInfoIndex},
+      Command{kFirmwareClass, kFirstInfoBlockSub, &DeviceCommands::GetInfoBlock},
   };
+  // Every firmware sub-command from the first info block up reads an info block.
+  if (commandClass == kFirmwareClass && subCommand >= kFirstInfoBlockSub) {
+    subCommand = kFirstInfoBlockSub;
+  }
   for (const Command& command : kCommands) {
-    if (command.commandClass == commandClass && command.firstSub <= subCommand &&
-        subCommand <= command.lastSub) {
+    if (command.commandClass == commandClass && command.subCommand == subCommand) {
       return command.handler;
     }
   }
@@ -193,7 +192,7 @@ Report DeviceCommands::GetInfoIndex(const Report& request) {
 }
 
 Report DeviceCommands::GetInfoBlock(const Report& request) {
-  const int block = request[1] - kFirstInfoBlock;
+  const int block = request[1] - kFirstInfoBlockSub;
   Report reply = ReplyTo(request);
   if (block == 0) {
     PutData(reply, state_.identity.versionBlock);

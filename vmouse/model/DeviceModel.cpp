@@ -9,13 +9,9 @@
 namespace vespera::vmouse {
 namespace {
 
-constexpr std::uint8_t kNoticeClass = 0x42;
-constexpr std::uint8_t kNoticeSub = 0x20;
-constexpr std::uint8_t kPendingNoticeIndex = 0x40;
-
 bool IsProfileCommand(std::uint8_t commandClass) {
-  return commandClass == kWriteSetting || commandClass == kReadSetting ||
-         commandClass == kSlotEvents;
+  return commandClass == kWriteSettingClass || commandClass == kReadSettingClass ||
+         commandClass == kSlotEventsClass;
 }
 
 // The stage after `stage` among `count` stages; a stage outside them (or a count of 0)
@@ -68,14 +64,16 @@ std::vector<Report> DeviceModel::PressCpiButton() {
 std::vector<Report> DeviceModel::Notices(bool profileChanged, bool stageChanged) {
   const EventConfig& events = state_.events;
   if (events.mask == 0 && events.flags == 0) return {};
-  Report notice{kNoticeClass, kNoticeSub, 0x00, 0x00};
+  Report notice = EventNotice(kEventMaskIndex);
   notice[4] = profileChanged ? 1 : 0;
   notice[5] = static_cast<std::uint8_t>(ActiveProfileIndex(state_.working));
   notice[6] = ActiveProfile(state_.working).sensor[kSensorSelectedStage];
   notice[7] = stageChanged ? 1 : 0;
   std::vector<Report> notices = {notice};
   if (events.pendingNotices) {
-    notices.push_back(Report{kNoticeClass, kNoticeSub, kPendingNoticeIndex, 0x00, 1});
+    Report pending = EventNotice(kPendingNoticeIndex);
+    pending[4] = 1;
+    notices.push_back(pending);
     state_.events.eventPending = true;
   }
   return notices;

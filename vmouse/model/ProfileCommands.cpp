@@ -1,5 +1,7 @@
 #include "vmouse/model/ProfileCommands.h"
 
+#include "device/WireCommands.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,9 +11,6 @@ namespace {
 constexpr int kEventsPerReport = 15;  // 60 data bytes of four-byte events
 constexpr int kEventSize = 4;
 constexpr DeviceEvent kErasedEvent = {0xFF, 0xFF, 0xFF, 0xFF};  // reads as an end event
-
-constexpr std::uint8_t kFirstEventWrite = 0x00;
-constexpr std::uint8_t kFirstEventRead = 0x10;
 
 constexpr std::uint8_t kBindingFixedBits = 0x1C;  // bits 2-4 of the binding's second byte
 constexpr int kPlayModeShift = 5;
@@ -37,30 +36,30 @@ ProfileCommands::Handler ProfileCommands::Find(std::uint8_t commandClass,
     Handler handler;
   };
   static constexpr std::array kCommands = {
-      Command{kWriteSetting, 0x00, &ProfileCommands::SetActiveProfile},
-      Command{kReadSetting, 0x00, &ProfileCommands::GetActiveProfile},
-      Command{kWriteSetting, 0x01, &ProfileCommands::SetProfileName},
-      Command{kReadSetting, 0x01, &ProfileCommands::GetProfileName},
-      Command{kWriteSetting, 0x02, &ProfileCommands::WriteUserBlock},
-      Command{kReadSetting, 0x02, &ProfileCommands::ReadUserBlock},
-      Command{kWriteSetting, 0x10, &ProfileCommands::SetExtraSettings},
-      Command{kReadSetting, 0x10, &ProfileCommands::GetExtraSettings},
-      Command{kWriteSetting, 0x18, &ProfileCommands::SetSlotBinding},
-      Command{kReadSetting, 0x18, &ProfileCommands::GetSlotBinding},
-      Command{kWriteSetting, 0x19, &ProfileCommands::SetSlotName},
-      Command{kReadSetting, 0x19, &ProfileCommands::GetSlotName},
-      Command{kWriteSetting, 0x20, &ProfileCommands::SetKeyFunction},
-      Command{kReadSetting, 0x20, &ProfileCommands::GetKeyFunction},
-      Command{kWriteSetting, 0x40, &ProfileCommands::SetPerformance},
-      Command{kReadSetting, 0x40, &ProfileCommands::GetPerformance},
-      Command{kWriteSetting, 0x41, &ProfileCommands::SetWheelFlags},
-      Command{kReadSetting, 0x41, &ProfileCommands::GetWheelFlags},
-      Command{kWriteSetting, 0xF0, &ProfileCommands::SetReportInterval},
-      Command{kReadSetting, 0xF0, &ProfileCommands::GetReportInterval},
-      Command{kSlotEvents, 0x00, &ProfileCommands::WriteSlotEvents},
-      Command{kSlotEvents, 0x01, &ProfileCommands::WriteSlotEvents},
-      Command{kSlotEvents, 0x10, &ProfileCommands::ReadSlotEvents},
-      Command{kSlotEvents, 0x11, &ProfileCommands::ReadSlotEvents},
+      Command{kWriteSettingClass, kActiveProfileSub, &ProfileCommands::SetActiveProfile},
+      Command{kReadSettingClass, kActiveProfileSub, &ProfileCommands::GetActiveProfile},
+      Command{kWriteSettingClass, kProfileNameSub, &ProfileCommands::SetProfileName},
+      Command{kReadSettingClass, kProfileNameSub, &ProfileCommands::GetProfileName},
+      Command{kWriteSettingClass, kUserBlockSub, &ProfileCommands::WriteUserBlock},
+      Command{kReadSettingClass, kUserBlockSub, &ProfileCommands::ReadUserBlock},
+      Command{kWriteSettingClass, kExtraSettingsSub, &ProfileCommands::SetExtraSettings},
+      Command{kReadSettingClass, kExtraSettingsSub, &ProfileCommands::GetExtraSettings},
+      Command{kWriteSettingClass, kSlotBindingSub, &ProfileCommands::SetSlotBinding},
+      Command{kReadSettingClass, kSlotBindingSub, &ProfileCommands::GetSlotBinding},
+      Command{kWriteSettingClass, kSlotNameSub, &ProfileCommands::SetSlotName},
+      Command{kReadSettingClass, kSlotNameSub, &ProfileCommands::GetSlotName},
+      Command{kWriteSettingClass, kKeyFunctionSub, &ProfileCommands::SetKeyFunction},
+      Command{kReadSettingClass, kKeyFunctionSub, &ProfileCommands::GetKeyFunction},
+      Command{kWriteSettingClass, kPerformanceSub, &ProfileCommands::SetPerformance},
+      Command{kReadSettingClass, kPerformanceSub, &ProfileCommands::GetPerformance},
+      Command{kWriteSettingClass, kWheelFlagsSub, &ProfileCommands::SetWheelFlags},
+      Command{kReadSettingClass, kWheelFlagsSub, &ProfileCommands::GetWheelFlags},
+      Command{kWriteSettingClass, kReportIntervalSub, &ProfileCommands::SetReportInterval},
+      Command{kReadSettingClass, kReportIntervalSub, &ProfileCommands::GetReportInterval},
+      Command{kSlotEventsClass, kFirstEventWriteSub, &ProfileCommands::WriteSlotEvents},
+      Command{kSlotEventsClass, kNextEventWriteSub, &ProfileCommands::WriteSlotEvents},
+      Command{kSlotEventsClass, kFirstEventReadSub, &ProfileCommands::ReadSlotEvents},
+      Command{kSlotEventsClass, kNextEventReadSub, &ProfileCommands::ReadSlotEvents},
   };
   for (const Command& command : kCommands) {
     if (command.commandClass == commandClass && command.subCommand == subCommand) {
@@ -217,7 +216,7 @@ Report ProfileCommands::GetReportInterval(const Report& request) {
 Report ProfileCommands::WriteSlotEvents(const Report& request) {
   SlotData* slot = SlotAt(state_.selectedSlotIndex);
   if (slot == nullptr) return request;
-  if (request[1] == kFirstEventWrite) slot->events.clear();
+  if (request[1] == kFirstEventWriteSub) slot->events.clear();
   const int count = std::min<int>(IndexOf(request), kEventsPerReport);
   for (int i = 0; i < count && static_cast<int>(slot->events.size()) < kMaxSlotEvents; ++i) {
     DeviceEvent event{};
@@ -230,7 +229,7 @@ Report ProfileCommands::WriteSlotEvents(const Report& request) {
 Report ProfileCommands::ReadSlotEvents(const Report& request) {
   const SlotData* slot = SlotAt(state_.selectedSlotIndex);
   if (slot == nullptr) return ErasedReplyTo(request);
-  if (request[1] == kFirstEventRead) state_.readPosition = 0;
+  if (request[1] == kFirstEventReadSub) state_.readPosition = 0;
   const int start = std::max(state_.readPosition, 0);
   const int count = std::min<int>(IndexOf(request), kEventsPerReport);
   Report reply = ReplyTo(request);

@@ -10,10 +10,6 @@
 
 namespace vespera::vmouse {
 
-inline constexpr std::uint8_t kWriteSetting = 0x51;
-inline constexpr std::uint8_t kReadSetting = 0x52;
-inline constexpr std::uint8_t kSlotEvents = 0x53;
-
 class ProfileCommands {
  public:
   explicit ProfileCommands(MouseState& state);

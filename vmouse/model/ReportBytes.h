@@ -2,6 +2,8 @@
 // Reading and building the mouse's 64-byte reports: bytes 0-1 command class and
 // sub-command, 2-3 the index (little-endian), data from byte 4.
 
+#include "device/WireCommands.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -28,6 +30,13 @@ inline void WriteU16(Report& report, int at, std::uint16_t value) {
 }
 
 inline std::uint16_t IndexOf(const Report& report) { return ReadU16(report, 2); }
+
+// A notice the mouse sends by itself, at this index of the event class; data 0.
+inline Report EventNotice(std::uint16_t index) {
+  Report notice{kEventClass, kNoticeSub};
+  WriteU16(notice, 2, index);
+  return notice;
+}
 
 // A reply that repeats the request's bytes 0-3 (the key the host matches it by), data 0.
 inline Report ReplyTo(const Report& request) {

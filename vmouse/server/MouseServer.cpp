@@ -66,13 +66,6 @@ void MouseServer::Detach() {
   mouse_ = nullptr;
 }
 
-std::size_t MouseServer::DeviceClientCount() const {
-  std::lock_guard lock(clientsMutex_);
-  return static_cast<std::size_t>(std::count_if(clients_.begin(), clients_.end(), [](const auto& client) {
-    return client->isDevice && !client->done.load();
-  }));
-}
-
 bool MouseServer::Sync(std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting) {
   {
     std::lock_guard clientsLock(clientsMutex_);

@@ -48,8 +48,6 @@ class MouseServer {
   // messages there). False on time-out.
   bool Sync(std::chrono::milliseconds timeout, const std::function<void()>& whileWaiting = {});
 
-  std::size_t DeviceClientCount() const;
-
  private:
   static constexpr std::size_t kMaxQueuedBytes = 32u << 20;
   static constexpr int kSendTimeoutMilliseconds = 2000;

@@ -1,0 +1,64 @@
+#pragma once
+// The command classes (report byte 0) and sub-commands (byte 1) of the mouse's vendor
+// protocol, shared by the driver and the virtual mouse.
+
+#include <cstdint>
+
+namespace vespera {
+
+// Class 0x40: what the mouse is and the state it is in.
+inline constexpr std::uint8_t kDeviceQueryClass = 0x40;
+inline constexpr std::uint8_t kDeviceInfoSub = 0x20;
+inline constexpr std::uint8_t kDeviceStateSub = 0x63;
+
+// Class 0x41: a round trip that changes nothing.
+inline constexpr std::uint8_t kSyncClass = 0x41;
+inline constexpr std::uint8_t kSyncSub = 0x80;
+
+// Class 0x42: event reporting, and the notices the mouse sends by itself.
+inline constexpr std::uint8_t kEventClass = 0x42;
+inline constexpr std::uint8_t kEventConfigSub = 0x00;
+inline constexpr std::uint8_t kAckEventSub = 0x10;
+inline constexpr std::uint8_t kNoticeSub = 0x20;
+// Indexes of the event class: the event mask and changes, and the pending notice.
+inline constexpr std::uint16_t kEventMaskIndex = 0x0000;
+inline constexpr std::uint16_t kPendingNoticeIndex = 0x0040;
+
+// Class 0x50: the settings flash.
+inline constexpr std::uint8_t kFlashClass = 0x50;
+inline constexpr std::uint8_t kResetToDefaultsSub = 0x10;
+inline constexpr std::uint8_t kStoreSettingsSub = 0x55;
+
+// Classes 0x51 and 0x52: write a setting and read it back, with the same sub-commands.
+inline constexpr std::uint8_t kWriteSettingClass = 0x51;
+inline constexpr std::uint8_t kReadSettingClass = 0x52;
+inline constexpr std::uint8_t kActiveProfileSub = 0x00;
+inline constexpr std::uint8_t kProfileNameSub = 0x01;
+inline constexpr std::uint8_t kUserBlockSub = 0x02;
+inline constexpr std::uint8_t kExtraSettingsSub = 0x10;
+inline constexpr std::uint8_t kSlotBindingSub = 0x18;
+inline constexpr std::uint8_t kSlotNameSub = 0x19;
+inline constexpr std::uint8_t kKeyFunctionSub = 0x20;
+inline constexpr std::uint8_t kPerformanceSub = 0x40;
+inline constexpr std::uint8_t kWheelFlagsSub = 0x41;
+inline constexpr std::uint8_t kReportIntervalSub = 0xF0;
+
+// Class 0x53: the events of the device index the last slot command named.
+inline constexpr std::uint8_t kSlotEventsClass = 0x53;
+inline constexpr std::uint8_t kFirstEventWriteSub = 0x00;
+inline constexpr std::uint8_t kNextEventWriteSub = 0x01;
+inline constexpr std::uint8_t kFirstEventReadSub = 0x10;
+inline constexpr std::uint8_t kNextEventReadSub = 0x11;
+
+// Class 0x80: calibration of the lift-off distance.
+inline constexpr std::uint8_t kCalibrationClass = 0x80;
+inline constexpr std::uint8_t kPollCalibrationSub = 0x00;
+inline constexpr std::uint8_t kControlCalibrationSub = 0x01;
+
+// Class 0x12: firmware information; sub-command 0x20 + n reads info block n.
+inline constexpr std::uint8_t kFirmwareClass = 0x12;
+inline constexpr std::uint8_t kFirmwareInfoSub = 0x00;
+inline constexpr std::uint8_t kInfoIndexSub = 0x01;
+inline constexpr std::uint8_t kFirstInfoBlockSub = 0x20;
+
+}  // namespace vespera
