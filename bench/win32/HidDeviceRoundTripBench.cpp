@@ -5,7 +5,7 @@
 //   hiddevice_roundtrip_bench [ROUND_TRIPS] [LATENCY_US...]   (default: 5000 at 0 and 1000 us)
 #include "HidDevice.h"
 #include "platform/MessageWindow.h"
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 #include "vmouse/server/MouseServer.h"
 
 #include <windows.h>

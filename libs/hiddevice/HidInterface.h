@@ -5,7 +5,7 @@
 // no longer the system's) before the interface is closed.
 
 #include "HidBackend.h"
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 #include <windows.h>
 

@@ -4,10 +4,7 @@
 
 namespace vespera {
 
-CInfoDlg::CInfoDlg() {
-  skinFolder_ = u"PopDlg";
-  skinSection_ = u"InfoDlg";
-}
+CInfoDlg::CInfoDlg() : CBaseDlg(u"PopDlg", u"InfoDlg") {}
 
 int CInfoDlg::ReadFirmwareInfo(CUSBDriver& driver) { return versions_.ReadFirmwareInfo(driver, *this); }
 

@@ -3,6 +3,7 @@
 // progress bar while the job reports progress. 2 when the job failed, else 1.
 
 #include "skin/CBaseDlg.h"
+#include "skin/ProgressBand.h"
 
 #include <functional>
 
@@ -22,21 +23,20 @@ class CLoadingDlg : public CBaseDlg {
   void SetAnchor(HWND window) { anchor_ = window; }
   // Repaints the bar at once, only when the value changes.
   void SetPercent(int percent);
-  int Percent() const { return percent_; }
+  int Percent() const { return bar_.Percent(); }
   int PaintCount() const { return paintCount_; }
   const RECT& ProgressRectangle() const { return progress_; }
 
  protected:
   BOOL OnInitDialog() override;
   void DrawOverlay(HDC surface) override;
-  std::optional<INT_PTR> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnTimer(UINT_PTR id) override;
 
  private:
   RECT BarArea() const;
 
-  int percent_ = 0;
   RECT progress_{};
-  UniqueBitmap bar_;
+  ProgressBand bar_;
   HWND anchor_ = nullptr;
   LoadingJob job_;
   int parameter_ = -1;

@@ -5,16 +5,13 @@
 
 namespace vespera {
 
-CProgressDlg::CProgressDlg(std::u16string_view skinFolder) {
-  skinFolder_ = skinFolder;
-  skinSection_ = u"LOADING";
-}
+CProgressDlg::CProgressDlg(std::u16string_view skinFolder) : CBaseDlg(skinFolder, u"LOADING") {}
 
 BOOL CProgressDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
   PrepareMessageDialog(Handle(), kProgressDialogTitle, GetParent(Handle()));
-  LoadPicture(PictureFolder() + Skin().skin.LookupText(skinSection_, u"OVER"), bar_);
-  barTop_ = ParseDecimal(Skin().layout.LookupText(skinSection_, u"PROGRESS"));
+  bar_.LoadPicture(PictureFolder() + Skin().skin.LookupText(SkinSectionName(), u"OVER"));
+  barTop_ = ParseDecimal(Skin().layout.LookupText(SkinSectionName(), u"PROGRESS"));
   return TRUE;
 }
 
@@ -22,16 +19,11 @@ void CProgressDlg::DrawOverlay(HDC surface) {
   ++paintCount_;
   RECT client{};
   GetClientRect(Handle(), &client);
-  const int width = client.right * percent_ / 100;
-  if (!bar_ || width <= 0 || client.bottom <= barTop_) return;
-  const win32::UniqueMemoryDc source(CreateCompatibleDC(surface));
-  const win32::ScopedSelection selection(source.get(), bar_.get());
-  BitBlt(surface, 0, barTop_, width, client.bottom - barTop_, source.get(), 0, barTop_, SRCCOPY);
+  bar_.Draw(surface, {0, barTop_, client.right, client.bottom}, client.right);
 }
 
 void CProgressDlg::SetPercent(int percent) {
-  if (percent == percent_) return;
-  percent_ = percent;
+  if (!bar_.SetPercent(percent)) return;
   RECT band{};
   GetClientRect(Handle(), &band);
   band.top = barTop_;

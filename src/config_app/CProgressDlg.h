@@ -3,6 +3,7 @@
 // percentages: a band of its over picture below the bar top, as wide as the percentage.
 
 #include "skin/CBaseDlg.h"
+#include "skin/ProgressBand.h"
 
 namespace vespera {
 
@@ -15,7 +16,7 @@ class CProgressDlg : public CBaseDlg {
 
   // Repaints the band at once, only when the value changes.
   void SetPercent(int percent);
-  int Percent() const { return percent_; }
+  int Percent() const { return bar_.Percent(); }
   int PaintCount() const { return paintCount_; }
   int BarTop() const { return barTop_; }
 
@@ -24,9 +25,8 @@ class CProgressDlg : public CBaseDlg {
   void DrawOverlay(HDC surface) override;
 
  private:
-  int percent_ = 0;
   int barTop_ = 0;
-  UniqueBitmap bar_;
+  ProgressBand bar_;
   int paintCount_ = 0;
 };
 

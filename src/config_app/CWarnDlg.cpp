@@ -1,5 +1,6 @@
 #include "config_app/CWarnDlg.h"
 
+#include "skin/SkinFont.h"
 #include "skin/SkinText.h"
 
 namespace vespera {
@@ -10,15 +11,7 @@ constexpr COLORREF kTitleColour = RGB(255, 255, 255);
 constexpr COLORREF kMessageColour = RGB(86, 86, 86);
 constexpr int kTitleHeight = 29;
 
-win32::UniqueGdiObject TitleFont() {
-  LOGFONTW font{};
-  font.lfHeight = kTitleHeight;
-  font.lfWeight = FW_NORMAL;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfPitchAndFamily = FF_SWISS;
-  wcscpy(font.lfFaceName, L"Noto Sans");
-  return win32::UniqueGdiObject(CreateFontIndirectW(&font));
-}
+const FontSpec kTitleFont{u"Noto Sans", kTitleHeight, FW_NORMAL};
 
 }  // namespace
 
@@ -40,14 +33,10 @@ void PrepareMessageDialog(HWND dialog, const wchar_t* title, HWND centreOn) {
                area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-CWarnDlg::CWarnDlg() {
-  skinFolder_ = u"PopDlg";
-  skinSection_ = u"WarnDlg";
-  layoutSection_ = skinSection_;
-}
+CWarnDlg::CWarnDlg() : CBaseDlg(u"PopDlg", u"WarnDlg"), layoutSection_(u"WarnDlg") {}
 
 void CWarnDlg::SetSections(std::u16string_view skinSection, std::u16string_view layoutSection) {
-  skinSection_ = skinSection;
+  SetSkinSection(skinSection);
   layoutSection_ = layoutSection.empty() ? skinSection : layoutSection;
 }
 
@@ -62,7 +51,8 @@ void CWarnDlg::LoadSkin() {
   DrawTexts();
   for (auto [button, key] : {std::pair{&ok_, u"BUTTON_OK"}, std::pair{&cancel_, u"BUTTON_CANCEL"},
                              std::pair{&close_, u"BUTTON_CLOSE"}}) {
-    CreateSkinButton(*button, layoutSection_, key, Section(), Handle(), true, kTextCentred, -1);
+    CreateSkinButton(*button, {.section = layoutSection_, .key = key, .pictures = &Section(), .parent = Handle(),
+                               .hasText = true});
   }
   for (CBitmapBtn* button : {&ok_, &cancel_}) {
     button->SetTextColour(ButtonFace::Normal, RGB(255, 255, 255));
@@ -73,13 +63,10 @@ void CWarnDlg::LoadSkin() {
 
 // The title and the message are drawn into the normal picture once.
 void CWarnDlg::DrawTexts() {
-  if (!normal_) return;
-  HDC screen = GetDC(Handle());
-  const win32::UniqueMemoryDc surface(CreateCompatibleDC(screen));
-  ReleaseDC(Handle(), screen);
-  const win32::ScopedSelection pictureSelection(surface.get(), normal_.get());
+  if (NormalPicture() == nullptr) return;
+  const win32::PictureSurface surface(nullptr, NormalPicture());
   SetBkMode(surface.get(), TRANSPARENT);
-  const win32::UniqueGdiObject font = TitleFont();
+  const win32::UniqueFont font = MakeFont(kTitleFont);
   const win32::ScopedSelection fontSelection(surface.get(), font.get());
   SetTextColor(surface.get(), kTitleColour);
   SkinDocuments& documents = Skin();
@@ -89,20 +76,23 @@ void CWarnDlg::DrawTexts() {
   DrawSkinText(documents.layout, messageSection_, u"STR_WARN", message, surface.get(), kSkinTextFormat);
 }
 
-void CWarnDlg::OnCommand(UINT code, UINT, HWND control) {
-  if (code != BN_CLICKED || control == nullptr) return;
+bool CWarnDlg::OnCommand(UINT code, UINT, HWND control) {
+  if (code != BN_CLICKED || control == nullptr) return false;
   if (control == ok_.Handle()) EndDialog(kAnswerOk);
   if (control == cancel_.Handle() || control == close_.Handle()) EndDialog(kAnswerCancel);
+  return true;
 }
 
+// With keyboard answers, Esc cancels and Enter answers OK when OK has the focus; without
+// them the base dialog's key rules hold.
 bool CWarnDlg::PreTranslateMessage(MSG& message) {
-  if (message.message != WM_KEYDOWN || (message.wParam != VK_ESCAPE && message.wParam != VK_RETURN)) return false;
-  if (keyboardAnswers_) {
-    if (message.wParam == VK_ESCAPE) {
-      EndDialog(kAnswerCancel);
-    } else {
-      EndDialog(GetFocus() == ok_.Handle() ? kAnswerOk : kAnswerCancel);
-    }
+  const bool answerKey =
+      message.message == WM_KEYDOWN && (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN);
+  if (!keyboardAnswers_ || !answerKey) return CBaseDlg::PreTranslateMessage(message);
+  if (message.wParam == VK_ESCAPE) {
+    EndDialog(kAnswerCancel);
+  } else {
+    EndDialog(GetFocus() == ok_.Handle() ? kAnswerOk : kAnswerCancel);
   }
   return true;
 }

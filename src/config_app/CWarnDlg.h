@@ -32,7 +32,7 @@ class CWarnDlg : public CBaseDlg {
  protected:
   BOOL OnInitDialog() override;
   void LoadSkin() override;
-  void OnCommand(UINT code, UINT id, HWND control) override;
+  bool OnCommand(UINT code, UINT id, HWND control) override;
   bool PreTranslateMessage(MSG& message) override;
 
  private:

@@ -2,9 +2,9 @@
 // The device service: one copy at a time, one hidden window, no command line.
 
 #include "device/HidBinding.h"
-#include "platform/win32/BaseWindow.h"
+#include "wintk/BaseWindow.h"
 #include "service/CHidWnd.h"
-#include "skin/CApplication.h"
+#include "wintk/CApplication.h"
 
 #include <memory>
 #include <optional>

@@ -15,13 +15,26 @@ bool CHidWnd::Create() {
   return BaseWindow::Create(L"VesperaHidWnd", {win32::Wide(std::u16string(kServiceWindowTitle)), WS_POPUP, 1, 1, 1, 1});
 }
 
-std::optional<LRESULT> CHidWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool CHidWnd::OnCreate() {
+  SetWindowTextW(Handle(), win32::Wide(std::u16string(kServiceWindowTitle)));
+  driver_.SetOwner(Handle());
+  core_.Start();
+  return true;
+}
+
+bool CHidWnd::OnTimer(UINT_PTR id) {
+  if (id != AUTO_SWITCH_TIMER) return false;
+  core_.OnAutoSwitchTimer();
+  return true;
+}
+
+bool CHidWnd::OnDestroy() {
+  PostQuitMessage(0);
+  return true;
+}
+
+std::optional<LRESULT> CHidWnd::OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      SetWindowTextW(Handle(), win32::Wide(std::u16string(kServiceWindowTitle)));
-      driver_.SetOwner(Handle());
-      core_.Start();
-      return 0;
     case WM_DEVICE_PLUG:
       core_.OnDevicePlug(lParam != 0);
       return 0;
@@ -33,13 +46,6 @@ std::optional<LRESULT> CHidWnd::HandleMessage(UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_LINK_CHANGED:
       core_.OnLinkChanged(wParam);
-      return 0;
-    case WM_TIMER:
-      if (wParam != AUTO_SWITCH_TIMER) return std::nullopt;
-      core_.OnAutoSwitchTimer();
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
       return 0;
     default:
       return std::nullopt;

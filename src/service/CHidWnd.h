@@ -3,21 +3,26 @@
 // through it, its driver reports the mouse to it, and its timer runs the auto-switch.
 
 #include "device/CUSBDriver.h"
-#include "platform/win32/BaseWindow.h"
+#include "wintk/BaseWindow.h"
 #include "service/HidServiceCore.h"
 
 #include <optional>
 
 namespace vespera {
 
-class CHidWnd : public win32::BaseWindow<CHidWnd>, private ServiceHost {
+class CHidWnd : public win32::BaseWindow, private ServiceHost {
  public:
   explicit CHidWnd(const HidApi& hid);
   bool Create();
 
-  std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  bool OnCreate() override;
+  bool OnTimer(UINT_PTR id) override;
+  bool OnDestroy() override;
+  // The device messages and those of the other two programs.
+  std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
   void StartAutoSwitchTimer() override;
   void StopAutoSwitchTimer() override;
   void StartTrayProgram() override;

@@ -1,8 +1,8 @@
 #include "skin/CBaseDlg.h"
 
 #include "common/DebugLog.h"
-#include "skin/CBitmapBtn.h"
 #include "platform/win32/WideText.h"
+#include "wintk/Control.h"
 
 namespace vespera {
 
@@ -16,8 +16,10 @@ void LogStep(std::u16string_view text) {
 
 }  // namespace
 
-CBaseDlg::CBaseDlg()
-    : icon_(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconResource), IMAGE_ICON,
+CBaseDlg::CBaseDlg(std::u16string_view skinFolder, std::u16string_view skinSection)
+    : skinFolder_(skinFolder),
+      skinSection_(skinSection),
+      icon_(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconResource), IMAGE_ICON,
                                           0, 0, LR_DEFAULTSIZE))) {}
 
 CBaseDlg::~CBaseDlg() = default;
@@ -42,13 +44,12 @@ void CBaseDlg::ApplyMask(const std::u16string& folder) {
   UniqueBitmap mask;
   LoadPicture(folder + maskFile, mask);
   LogStep(u"Create Dlg RGN!");
-  UniqueRegion region = RegionFromMask(static_cast<HBITMAP>(mask.get()));
-  // The window owns the region once it is applied.
-  if (!region || SetWindowRgn(Handle(), static_cast<HRGN>(region.get()), TRUE) == 0) {
+  UniqueRegion region = RegionFromMask(mask.get());
+  if (!region || SetWindowRgn(Handle(), region.get(), TRUE) == 0) {
     MessageBoxW(Handle(), L"error", nullptr, MB_OK);
     return;
   }
-  region.release();
+  region.release();  // the window owns the region once it is applied
 }
 
 void CBaseDlg::LoadStatePicture(std::u16string_view key, UniqueBitmap& picture, const std::u16string& folder) {
@@ -70,8 +71,7 @@ void CBaseDlg::LoadSkin() {
   LoadStatePicture(u"DOWN", down_, folder);
   LogStep(u"Load Dlg DISABLE!");
   LoadStatePicture(u"DISABLE", disabled_, folder);
-  section_ = SkinSection{NormalPicture(), nullptr, static_cast<HBITMAP>(over_.get()),
-                         static_cast<HBITMAP>(down_.get()), static_cast<HBITMAP>(disabled_.get())};
+  section_ = SkinSection{NormalPicture(), nullptr, over_.get(), down_.get(), disabled_.get()};
   LogStep(u"Load Base Dlg Finish!!");
 }
 
@@ -84,59 +84,39 @@ void CBaseDlg::ReleaseStatePictures() {
 
 void CBaseDlg::DrawOverlay(HDC) {}
 
-std::optional<INT_PTR> CBaseDlg::OnMessage(UINT message, WPARAM, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT:
-      Paint();
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_DRAWITEM: {
-      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      CBitmapBtn* button = CBitmapBtn::FromHandle(item.hwndItem);
-      if (button == nullptr) return std::nullopt;
-      button->DrawItem(item);
-      return TRUE;
-    }
-    case WM_LBUTTONDOWN:
-      StartDrag(lParam);
-      return std::nullopt;
-    case WM_DESTROY:
-      normal_.reset();
-      section_.normal = nullptr;
-      return std::nullopt;
-    default:
-      return std::nullopt;
-  }
+bool CBaseDlg::OnMouse(const win32::MouseInput& input) {
+  if (input.action == win32::MouseAction::LeftDown) StartDrag(input.point);
+  return false;
+}
+
+bool CBaseDlg::OnDestroy() {
+  buffer_.Release();
+  background_.Release();
+  normal_.reset();
+  section_.normal = nullptr;
+  return false;
 }
 
 // The whole face is drawn off-screen and copied in one step, so nothing flickers.
-void CBaseDlg::Paint() {
-  PAINTSTRUCT paint;
-  HDC target = BeginPaint(Handle(), &paint);
+bool CBaseDlg::OnPaint() {
+  const win32::PaintDc target(Handle());
   RECT client{};
   GetClientRect(Handle(), &client);
-  const win32::UniqueMemoryDc surface(CreateCompatibleDC(target));
-  const UniqueBitmap canvas(CreateCompatibleBitmap(target, client.right, client.bottom));
-  {
-    const win32::ScopedSelection canvasSelection(surface.get(), canvas.get());
-    if (normal_) {
-      const win32::UniqueMemoryDc source(CreateCompatibleDC(target));
-      const win32::ScopedSelection pictureSelection(source.get(), normal_.get());
-      BitBlt(surface.get(), 0, 0, client.right, client.bottom, source.get(), 0, 0, SRCCOPY);
-    } else {
-      FillRect(surface.get(), &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    }
-    DrawOverlay(surface.get());
-    BitBlt(target, 0, 0, client.right, client.bottom, surface.get(), 0, 0, SRCCOPY);
+  HDC surface = buffer_.Prepare(target.get(), client.right, client.bottom);
+  if (surface == nullptr) return true;
+  if (normal_) {
+    background_.CopyTo(surface, 0, 0, client.right, client.bottom, normal_.get(), 0, 0);
+  } else {
+    FillRect(surface, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
-  EndPaint(Handle(), &paint);
+  DrawOverlay(surface);
+  BitBlt(target.get(), 0, 0, client.right, client.bottom, surface, 0, 0, SRCCOPY);
+  return true;
 }
 
 // A press on the dialog's own surface moves the window: this one when it is a pop-up,
 // its parent when it is a child of the main window.
-void CBaseDlg::StartDrag(LPARAM position) {
-  POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+void CBaseDlg::StartDrag(POINT point) {
   HWND moved = TemplateId() == kPopupTemplate ? Handle() : GetParent(Handle());
   if (moved == nullptr) return;
   ClientToScreen(Handle(), &point);
@@ -144,8 +124,16 @@ void CBaseDlg::StartDrag(LPARAM position) {
   PostMessageW(moved, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
 }
 
+// Esc and Enter never close or confirm a skinned dialog. Enter presses the focused
+// control when the user moves through the dialog by keyboard.
 bool CBaseDlg::PreTranslateMessage(MSG& message) {
-  return message.message == WM_KEYDOWN && (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN);
+  if (CDialog::PreTranslateMessage(message)) return true;
+  if (message.message != WM_KEYDOWN || (message.wParam != VK_ESCAPE && message.wParam != VK_RETURN)) return false;
+  if (message.wParam == VK_RETURN && KeyboardCues()) {
+    win32::Control* focused = win32::Control::FromHandle(GetFocus());
+    if (focused != nullptr && ContainingDialog(focused->Handle()) == this) focused->Press();
+  }
+  return true;
 }
 
 }  // namespace vespera

@@ -5,56 +5,79 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace vespera {
 
 namespace {
 
-constexpr wchar_t kObjectProperty[] = L"VesperaBitmapBtn";
-constexpr UINT_PTR kSubclassId = 1;
 constexpr COLORREF kBorderColour = RGB(224, 224, 224);
 constexpr COLORREF kHoverBorderColour = RGB(74, 74, 74);
+constexpr COLORREF kFocusColour = RGB(0x35, 0xC8, 0xFF);  // the skin's accent
 
-bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= WM_MOUSELAST; }
+// A one-pixel frame in a colour, drawn with the DC's own brush, so no brush is made.
+void DrawFrame(HDC surface, RECT frame, COLORREF colour) {
+  SetDCBrushColor(surface, colour);
+  FrameRect(surface, &frame, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+// A caption as one line for a screen reader.
+std::wstring SpokenText(std::u16string_view text) {
+  std::u16string spoken;
+  for (char16_t unit : ExpandLineBreaks(text)) {
+    if (unit == u'\r') continue;
+    spoken += unit == u'\n' ? u' ' : unit;
+  }
+  return win32::Wide(spoken);
+}
 
 }  // namespace
 
 CBitmapBtn::~CBitmapBtn() {
   if (tooltip_ != nullptr) DestroyWindow(tooltip_);
-  if (window_ != nullptr) {
-    RemoveWindowSubclass(window_, &CBitmapBtn::SubclassProcedure, kSubclassId);
-    RemovePropW(window_, kObjectProperty);
-    DestroyWindow(window_);
-  }
 }
 
-CBitmapBtn* CBitmapBtn::FromHandle(HWND window) {
-  return window == nullptr ? nullptr : static_cast<CBitmapBtn*>(GetPropW(window, kObjectProperty));
-}
+CBitmapBtn* CBitmapBtn::FromHandle(HWND window) { return dynamic_cast<CBitmapBtn*>(Control::FromHandle(window)); }
 
 bool CBitmapBtn::Create(HWND parent, const RECT& rectangle) {
-  window_ = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rectangle.left, rectangle.top,
-                            rectangle.right - rectangle.left, rectangle.bottom - rectangle.top, parent, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-  if (window_ == nullptr) return false;
-  SetPropW(window_, kObjectProperty, this);
-  SetWindowSubclass(window_, &CBitmapBtn::SubclassProcedure, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-  SetWindowLongPtrW(window_, GWL_STYLE, (GetWindowLongPtrW(window_, GWL_STYLE) | BS_OWNERDRAW) & ~WS_TABSTOP);
+  if (!CreateControlWindow(L"BUTTON", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, parent, rectangle)) return false;
+  // Skinned buttons are no tab stops of the dialog manager: the dialog walks them itself.
+  SetWindowLongPtrW(Handle(), GWL_STYLE, (GetWindowLongPtrW(Handle(), GWL_STYLE) | BS_OWNERDRAW) & ~WS_TABSTOP);
   ApplyGlobalFont();
   return true;
 }
 
 void CBitmapBtn::ApplyGlobalFont() {
   const GlobalFont global = ReadGlobalFont(Skin().language);
-  if (!global.face.empty()) fontFace_ = global.face;
-  if (global.height != 0) fontSize_ = global.height;
+  if (!global.face.empty()) font_.face = global.face;
+  if (global.height != 0) font_.height = global.height;
+  captionFonts_.clear();
+}
+
+void CBitmapBtn::SetFontFace(std::u16string_view face) {
+  font_.face = face;
+  captionFonts_.clear();
+}
+
+void CBitmapBtn::SetFontSize(int size) {
+  font_.height = size;
+  captionFonts_.clear();
+}
+
+void CBitmapBtn::SetFontWeight(int weight) {
+  font_.weight = weight;
+  captionFonts_.clear();
 }
 
 void CBitmapBtn::SetCaption(std::u16string_view text, std::optional<int> textOffset, bool offsetFromLeft) {
   const bool changed = caption_ != text || (textOffset && *textOffset != textOffset_) || offsetFromLeft != offsetFromLeft_;
+  const bool renamed = caption_ != text;
   caption_ = text;
   if (textOffset) textOffset_ = *textOffset;
   offsetFromLeft_ = offsetFromLeft;
-  if (changed && window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  if (Handle() == nullptr) return;
+  if (changed) InvalidateRect(Handle(), nullptr, FALSE);
+  if (renamed) win32::AccessibleAnswer::NotifyNameChange(Handle());
 }
 
 void CBitmapBtn::SetCustomTextRect(const RECT& rectangle) { customTextRectangle_ = rectangle; }
@@ -67,24 +90,26 @@ void CBitmapBtn::SetAutoRepeat(bool on, int intervalMilliseconds) {
 void CBitmapBtn::SetChecked(bool latched) {
   if (latched == latched_) return;
   latched_ = latched;
-  if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
+  if (Handle() == nullptr) return;
+  InvalidateRect(Handle(), nullptr, FALSE);
+  win32::AccessibleAnswer::NotifyStateChange(Handle());
 }
 
 void CBitmapBtn::SetTooltip(std::u16string_view text) {
-  if (window_ == nullptr) return;
+  if (Handle() == nullptr) return;
   if (tooltip_ == nullptr) {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   }
-  std::u16string stored(text);
+  tooltipText_ = text;
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.hwnd = window_;
+  tool.hwnd = Handle();
   tool.uId = 1;
-  tool.lpszText = const_cast<wchar_t*>(win32::Wide(stored));
+  tool.lpszText = const_cast<wchar_t*>(win32::Wide(tooltipText_));
   if (SendMessageW(tooltip_, TTM_GETTOOLCOUNT, 0, 0) == 0) {
-    GetClientRect(window_, &tool.rect);
+    GetClientRect(Handle(), &tool.rect);
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -93,9 +118,9 @@ void CBitmapBtn::SetTooltip(std::u16string_view text) {
 
 void CBitmapBtn::SetShapeFromFile(const std::u16string& file) {
   LoadPicture(file, shape_);
-  UniqueRegion region = RegionFromMask(static_cast<HBITMAP>(shape_.get()));
-  if (!region || SetWindowRgn(window_, static_cast<HRGN>(region.get()), TRUE) == 0) {
-    MessageBoxW(GetParent(window_), L"error", nullptr, MB_OK);
+  UniqueRegion region = RegionFromMask(shape_.get());
+  if (!region || SetWindowRgn(Handle(), region.get(), TRUE) == 0) {
+    MessageBoxW(GetParent(Handle()), L"error", nullptr, MB_OK);
     return;
   }
   region.release();  // the window owns it now
@@ -114,20 +139,18 @@ int CBitmapBtn::SelectInGroup(HWND window, std::span<CBitmapBtn* const> buttons,
   return found;
 }
 
-// --- drag and drop: the range is kept; the drops themselves come with drag and drop ---
+// --- screen readers ---
 
-void CBitmapBtn::SetDropRange(int first, int last) {
-  dropFirst_ = first;
-  dropLast_ = last;
+win32::AccessibleDescription CBitmapBtn::Describe() const {
+  win32::AccessibleDescription description;
+  description.name = SpokenText(!caption_.empty() ? caption_ : !tooltipText_.empty() ? tooltipText_ : AccessibleName());
+  description.role = toggle_ != 0 ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PUSHBUTTON;
+  description.state = CommonState();
+  if (latched_) description.state |= toggle_ != 0 ? STATE_SYSTEM_CHECKED : STATE_SYSTEM_PRESSED;
+  if (hover_) description.state |= STATE_SYSTEM_HOTTRACKED;
+  description.defaultAction = toggle_ != 0 ? (latched_ ? L"Uncheck" : L"Check") : L"Press";
+  return description;
 }
-
-void CBitmapBtn::OnDropped(int) {}
-
-int CBitmapBtn::OnDropEffect(int) { return -1; }
-
-void CBitmapBtn::OnDragOver(int) {}
-
-void CBitmapBtn::OnDragLeave() {}
 
 // --- drawing ---
 
@@ -141,7 +164,7 @@ RECT CBitmapBtn::TextRectangle() const {
   if (customTextRectangle_) {
     rectangle = *customTextRectangle_;
   } else {
-    GetClientRect(window_, &rectangle);
+    GetClientRect(Handle(), &rectangle);
   }
   if (offsetFromLeft_) {
     rectangle.left += textOffset_;
@@ -151,16 +174,14 @@ RECT CBitmapBtn::TextRectangle() const {
   return rectangle;
 }
 
-HFONT CBitmapBtn::CreateCaptionFont(int characterWidth) const {
-  LOGFONTW font{};
-  font.lfHeight = fontSize_;
-  font.lfWidth = characterWidth;
-  font.lfWeight = fontWeight_;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfPitchAndFamily = FF_SWISS;
-  const std::u16string face = fontFace_.substr(0, LF_FACESIZE - 1);
-  std::copy(face.begin(), face.end(), font.lfFaceName);
-  return CreateFontIndirectW(&font);
+HFONT CBitmapBtn::CaptionFont(int characterWidth) const {
+  for (const auto& [width, font] : captionFonts_) {
+    if (width == characterWidth) return font.get();
+  }
+  FontSpec spec = font_;
+  spec.characterWidth = characterWidth;
+  captionFonts_.emplace_back(characterWidth, MakeFont(spec));
+  return captionFonts_.back().second.get();
 }
 
 UINT CBitmapBtn::CaptionFormat() const {
@@ -175,211 +196,234 @@ UINT CBitmapBtn::CaptionFormat() const {
 void CBitmapBtn::DrawCaption(HDC surface, RECT textRectangle, COLORREF colour) {
   SetBkMode(surface, TRANSPARENT);
   SetTextColor(surface, colour);
-  const win32::UniqueGdiObject font(CreateCaptionFont());
-  const win32::ScopedSelection selection(surface, font.get());
+  const win32::ScopedSelection selection(surface, CaptionFont());
   const std::u16string text = ExpandedCaption();
   DrawTextW(surface, win32::Wide(text), static_cast<int>(text.size()), &textRectangle, CaptionFormat());
 }
 
-void CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& item) {
+// The keyboard focus: a frame in the accent colour just inside the edge.
+void CBitmapBtn::DrawFocus(HDC surface, int width, int height) const {
+  DrawFrame(surface, {1, 1, width - 1, height - 1}, kFocusColour);
+}
+
+bool CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& item) {
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   const FaceChoice choice = CurrentChoice(pressed, (item.itemState & ODS_DISABLED) != 0);
   const RECT client = item.rcItem;
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
-  const win32::UniqueMemoryDc surface(CreateCompatibleDC(item.hDC));
-  const UniqueBitmap canvas(CreateCompatibleBitmap(item.hDC, width, height));
-  const win32::ScopedSelection canvasSelection(surface.get(), canvas.get());
-  BitBlt(surface.get(), 0, 0, width, height, item.hDC, 0, 0, SRCCOPY);  // a missing face draws nothing
-  if (HBITMAP face = static_cast<HBITMAP>(faces_[static_cast<std::size_t>(choice.face)].get())) {
-    const win32::UniqueMemoryDc source(CreateCompatibleDC(item.hDC));
-    const win32::ScopedSelection faceSelection(source.get(), face);
-    BitBlt(surface.get(), 0, 0, width, height, source.get(), 0, 0, SRCCOPY);
-  }
-  if (border_) {
-    const win32::UniqueGdiObject brush(CreateSolidBrush(hover_ ? kHoverBorderColour : kBorderColour));
-    RECT frame{0, 0, width, height};
-    FrameRect(surface.get(), &frame, static_cast<HBRUSH>(brush.get()));
-  }
-  if (!caption_.empty()) DrawCaption(surface.get(), TextRectangle(), colours_[static_cast<std::size_t>(choice.colour)]);
+  HDC surface = buffer_.Prepare(item.hDC, width, height);
+  if (surface == nullptr) return true;
+  BitBlt(surface, 0, 0, width, height, item.hDC, 0, 0, SRCCOPY);  // a missing face draws nothing
+  faceSource_.CopyTo(surface, 0, 0, width, height, faces_[static_cast<std::size_t>(choice.face)].get(), 0, 0);
+  if (border_) DrawFrame(surface, {0, 0, width, height}, hover_ ? kHoverBorderColour : kBorderColour);
+  if (!caption_.empty()) DrawCaption(surface, TextRectangle(), colours_[static_cast<std::size_t>(choice.colour)]);
+  if (ShowsFocus()) DrawFocus(surface, width, height);
   const int shift = pushOffset_ && pressed ? 1 : 0;
-  BitBlt(item.hDC, 0, shift, width, height, surface.get(), 0, 0, SRCCOPY);
+  BitBlt(item.hDC, 0, shift, width, height, surface, 0, 0, SRCCOPY);
+  return true;
 }
 
 // --- input ---
 
-LRESULT CALLBACK CBitmapBtn::SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                               DWORD_PTR self) {
-  auto* button = reinterpret_cast<CBitmapBtn*>(self);
-  if (message == WM_NCDESTROY) {
-    // The tooltip belongs to the dialog, which would keep it: it goes with the button.
-    if (button->tooltip_ != nullptr && IsWindow(button->tooltip_)) DestroyWindow(button->tooltip_);
-    button->tooltip_ = nullptr;
-    RemoveWindowSubclass(window, &CBitmapBtn::SubclassProcedure, kSubclassId);
-    RemovePropW(window, kObjectProperty);
-    button->window_ = nullptr;
-    return DefSubclassProc(window, message, wParam, lParam);
+bool CBitmapBtn::OnMouse(const win32::MouseInput& input) {
+  if (tooltip_ != nullptr) {
+    MSG relayed = CurrentMessage();
+    SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
   }
-  try {
-    return button->HandleMessage(message, wParam, lParam);
-  } catch (...) {
-    return DefSubclassProc(window, message, wParam, lParam);
+  switch (input.action) {
+    case win32::MouseAction::Move:
+      OnMouseMove(input);
+      return false;
+    case win32::MouseAction::LeftDown:
+    case win32::MouseAction::LeftDoubleClick:
+      OnLeftButtonDown();
+      return false;
+    case win32::MouseAction::LeftUp:
+      return OnLeftButtonUp();
+    case win32::MouseAction::RightDown:
+      NotifyParent(MAKEWPARAM(0, 0xFF), false);
+      return false;
+    case win32::MouseAction::MiddleDown:
+      NotifyParent(MAKEWPARAM(0, 0xFFFF), false);
+      return false;
+    default:
+      return false;
   }
 }
 
-LRESULT CBitmapBtn::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (tooltip_ != nullptr && IsMouseMessage(message)) {
-    MSG relayed{window_, message, wParam, lParam, 0, {0, 0}};
-    SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+bool CBitmapBtn::OnCaptureChanged(HWND) {
+  if (hover_ && !CursorOver()) ClearHover();
+  return false;
+}
+
+bool CBitmapBtn::OnKillFocus(HWND next) {
+  if (hover_ && !CursorOver()) ClearHover();
+  return Control::OnKillFocus(next);
+}
+
+// Space presses the button, as Enter does through the dialog; other keys do nothing here.
+bool CBitmapBtn::OnKeyDown(const win32::KeyInput& key) {
+  if (key.key == VK_SPACE && !key.repeated) Press();
+  return true;
+}
+
+bool CBitmapBtn::OnTimer(UINT_PTR id) {
+  if (id != kAutoRepeatTimer) return false;
+  NotifyParent(SKIN_CMD_REPEAT, true);
+  return true;
+}
+
+// The tooltip belongs to the dialog, which would keep it: it goes with the button.
+bool CBitmapBtn::OnDestroy() {
+  if (tooltip_ != nullptr && IsWindow(tooltip_)) DestroyWindow(tooltip_);
+  tooltip_ = nullptr;
+  return false;
+}
+
+void CBitmapBtn::OnLeftButtonDown() {
+  if (HWND parent = GetParent(Handle()); parent != nullptr && GetActiveWindow() != GetAncestor(parent, GA_ROOT)) {
+    SetFocus(parent);
   }
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-      return 0;
-    case WM_MOUSEMOVE:
-      OnMouseMove(wParam, lParam);
-      break;
-    case WM_CAPTURECHANGED:
-      if (hover_ && !CursorOver()) ClearHover();
-      break;
-    case WM_KILLFOCUS:
-      if (hover_ && !CursorOver()) ClearHover();
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (HWND parent = GetParent(window_); parent != nullptr && GetActiveWindow() != GetAncestor(parent, GA_ROOT)) {
-        SetFocus(parent);
-      }
-      if (autoRepeat_) SetTimer(window_, kAutoRepeatTimer, static_cast<UINT>(autoRepeatInterval_), nullptr);
-      break;
-    case WM_LBUTTONUP:
-      if (OnLeftButtonUp(wParam, lParam)) return 0;
-      break;
-    case WM_TIMER:
-      if (wParam != kAutoRepeatTimer) break;
-      NotifyParent(SKIN_CMD_REPEAT, true);
-      return 0;
-    case WM_RBUTTONDOWN:
-      NotifyParent(MAKEWPARAM(0, 0xFF), false);
-      break;
-    case WM_MBUTTONDOWN:
-      NotifyParent(MAKEWPARAM(0, 0xFFFF), false);
-      break;
-    default:
-      break;
-  }
-  return DefSubclassProc(window_, message, wParam, lParam);
+  if (autoRepeat_) SetTimer(Handle(), kAutoRepeatTimer, static_cast<UINT>(autoRepeatInterval_), nullptr);
 }
 
 bool CBitmapBtn::CursorOver() const {
   POINT cursor{};
   GetCursorPos(&cursor);
   RECT area{};
-  GetWindowRect(window_, &area);
+  GetWindowRect(Handle(), &area);
   return PtInRect(&area, cursor) != FALSE;
 }
 
 void CBitmapBtn::ClearHover() {
   hover_ = false;
-  if (GetCapture() == window_ && !CursorOver()) ReleaseCapture();
-  InvalidateRect(window_, nullptr, FALSE);
+  if (GetCapture() == Handle() && !CursorOver()) ReleaseCapture();
+  InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void CBitmapBtn::OnMouseMove(WPARAM wParam, LPARAM lParam) {
-  HWND parent = GetParent(window_);
-  if (GetCapture() != window_) {
+void CBitmapBtn::OnMouseMove(const win32::MouseInput& input) {
+  HWND parent = GetParent(Handle());
+  if (GetCapture() != Handle()) {
     if (GetActiveWindow() != nullptr && parent != nullptr && !hover_) {
       hover_ = true;
-      if (focusOnHover_) SetFocus(window_);
-      SetCapture(window_);
-      InvalidateRect(window_, nullptr, FALSE);
+      if (focusOnHover_) SetFocus(Handle());
+      SetCapture(Handle());
+      InvalidateRect(Handle(), nullptr, FALSE);
     }
   } else if (!CursorOver()) {
     hover_ = false;
-    InvalidateRect(window_, nullptr, FALSE);
-    if ((wParam & MK_LBUTTON) == 0) ReleaseCapture();
+    InvalidateRect(Handle(), nullptr, FALSE);
+    if ((input.keys & MK_LBUTTON) == 0) ReleaseCapture();
   }
   if (parent != nullptr) {
-    POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    MapWindowPoints(window_, parent, &point, 1);
-    PostMessageW(parent, WM_MOUSEMOVE, wParam, MAKELPARAM(point.x, point.y));
+    POINT point = input.point;
+    MapWindowPoints(Handle(), parent, &point, 1);
+    PostMessageW(parent, WM_MOUSEMOVE, input.keys, MAKELPARAM(point.x, point.y));
   }
 }
 
 // A toggle button flips its latched state and tells its parent so, instead of the
 // platform's click.
-bool CBitmapBtn::OnLeftButtonUp(WPARAM, LPARAM) {
-  KillTimer(window_, kAutoRepeatTimer);
+bool CBitmapBtn::OnLeftButtonUp() {
+  KillTimer(Handle(), kAutoRepeatTimer);
   if (toggle_ == 0) return false;
-  latched_ = !latched_;
-  SendMessageW(window_, BM_SETSTATE, FALSE, 0);
-  if (GetCapture() == window_) ReleaseCapture();
-  InvalidateRect(window_, nullptr, FALSE);
-  NotifyParent(SKIN_CMD_TOGGLE, false);
+  SendMessageW(Handle(), BM_SETSTATE, FALSE, 0);
+  if (GetCapture() == Handle()) ReleaseCapture();
+  Toggle();
   return true;
 }
 
+void CBitmapBtn::Toggle() {
+  latched_ = !latched_;
+  InvalidateRect(Handle(), nullptr, FALSE);
+  win32::AccessibleAnswer::NotifyStateChange(Handle());
+  NotifyParent(SKIN_CMD_TOGGLE, false);
+}
+
+void CBitmapBtn::Press() {
+  if (Handle() == nullptr || !IsWindowEnabled(Handle())) return;
+  if (toggle_ != 0) {
+    Toggle();
+  } else {
+    NotifyParent(MAKEWPARAM(0, BN_CLICKED), false);
+  }
+}
+
 void CBitmapBtn::NotifyParent(WPARAM wParam, bool post) const {
-  HWND parent = GetParent(window_);
+  HWND parent = GetParent(Handle());
   if (parent == nullptr) return;
   if (post) {
-    PostMessageW(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window_));
+    PostMessageW(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Handle()));
   } else {
-    SendMessageW(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window_));
+    SendMessageW(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Handle()));
   }
 }
 
 // --- building from the skin ---
 
-Placement CreateSkinButton(CBitmapBtn& button, std::u16string_view section, std::u16string_view key,
-                           const SkinSection& pictures, HWND parent, bool hasText, int textFlags, int fontSize) {
-  SkinDocuments& documents = Skin();
-  if (documents.language.Text().empty() && !documents.programFolder.empty()) {
-    LoadDocument(documents.language, documents.programFolder + u"strings.xml");
-  }
-  MarkupDoc& layout = pictures.layout != nullptr ? *pictures.layout : documents.layout;
-  const Placement placement = ParsePlacement(layout.LookupText(section, key));
-  const RECT rectangle{placement.left + pictures.offsetX, placement.top + pictures.offsetY,
-                       placement.right + pictures.offsetX, placement.bottom + pictures.offsetY};
-  button.Create(parent, rectangle);
-  const RECT cut = pictures.local ? RECT{0, 0, placement.Width(), placement.Height()} : rectangle;
-  HDC screen = GetDC(nullptr);
+namespace {
+
+void CutFaces(CBitmapBtn& button, const SkinSection& pictures, const RECT& cut) {
+  const win32::WindowDc screen(nullptr);
   const std::array<std::pair<HBITMAP, ButtonFace>, 4> sources = {{{pictures.normal, ButtonFace::Normal},
                                                                     {pictures.over, ButtonFace::Over},
                                                                     {pictures.down, ButtonFace::Down},
                                                                     {pictures.disabled, ButtonFace::Disabled}}};
   for (const auto& [source, face] : sources) {
-    CopyPictureRect(button.Face(face), screen, source, cut.left, cut.top, cut.right, cut.bottom);
+    CopyPictureRect(button.Face(face), screen.get(), source, cut.left, cut.top, cut.right, cut.bottom);
   }
-  ReleaseDC(nullptr, screen);
-  if (pictures.mask != nullptr) {
-    UniqueRegion region = RegionFromMask(pictures.mask);
-    if (region && SetWindowRgn(button.Handle(), static_cast<HRGN>(region.get()), TRUE) != 0) {
-      region.release();
-    } else {
-      MessageBoxW(parent, L"error", nullptr, MB_OK);
-    }
+}
+
+void ApplyOutline(CBitmapBtn& button, HBITMAP mask, HWND parent) {
+  UniqueRegion region = RegionFromMask(mask);
+  if (region && SetWindowRgn(button.Handle(), region.get(), TRUE) != 0) {
+    region.release();  // the window owns it now
+  } else {
+    MessageBoxW(parent, L"error", nullptr, MB_OK);
   }
-  button.SetToggle(placement.flag);
-  if (hasText) {
-    const std::u16string offset = layout.LookupAttribute(section, key, u"OFFSETX");
-    const std::u16string face = layout.LookupAttribute(section, key, u"FONT");
+}
+
+void ApplyCaptionAndFont(CBitmapBtn& button, MarkupDoc& layout, const SkinButtonSpec& spec) {
+  if (spec.hasText) {
+    const std::u16string offset = layout.LookupAttribute(spec.section, spec.key, u"OFFSETX");
+    const std::u16string face = layout.LookupAttribute(spec.section, spec.key, u"FONT");
     if (!face.empty()) button.SetFontFace(face);
-    button.SetCaption(documents.language.LookupText(section, key), ParseDecimal(offset), true);
+    button.SetCaption(Skin().language.LookupText(spec.section, spec.key), ParseDecimal(offset), true);
   }
-  button.SetTextFlags(textFlags);
-  if (fontSize != -1) {
-    button.SetFontSize(fontSize);
-  } else if (hasText) {
-    if (const std::u16string size = layout.LookupAttribute(section, key, u"SIZE"); !size.empty()) {
+  button.SetTextFlags(spec.textFlags);
+  if (spec.fontSize != -1) {
+    button.SetFontSize(spec.fontSize);
+  } else if (spec.hasText) {
+    if (const std::u16string size = layout.LookupAttribute(spec.section, spec.key, u"SIZE"); !size.empty()) {
       button.SetFontSize(ParseDecimal(size));
     }
-    if (const std::u16string weight = layout.LookupAttribute(section, key, u"WEIGHT"); !weight.empty()) {
+    if (const std::u16string weight = layout.LookupAttribute(spec.section, spec.key, u"WEIGHT"); !weight.empty()) {
       button.SetFontWeight(ParseDecimal(weight));
     }
   }
+}
+
+}  // namespace
+
+Placement CreateSkinButton(CBitmapBtn& button, const SkinButtonSpec& spec) {
+  SkinDocuments& documents = Skin();
+  if (documents.language.Text().empty() && !documents.programFolder.empty()) {
+    LoadDocument(documents.language, documents.programFolder + u"strings.xml");
+  }
+  static const SkinSection kNoPictures;
+  const SkinSection& pictures = spec.pictures != nullptr ? *spec.pictures : kNoPictures;
+  MarkupDoc& layout = pictures.layout != nullptr ? *pictures.layout : documents.layout;
+  const Placement placement = ParsePlacement(layout.LookupText(spec.section, spec.key));
+  const RECT rectangle{placement.left + pictures.offsetX, placement.top + pictures.offsetY,
+                       placement.right + pictures.offsetX, placement.bottom + pictures.offsetY};
+  button.Create(spec.parent, rectangle);
+  CutFaces(button, pictures, pictures.local ? RECT{0, 0, placement.Width(), placement.Height()} : rectangle);
+  if (pictures.mask != nullptr) ApplyOutline(button, pictures.mask, spec.parent);
+  button.SetToggle(placement.flag);
+  ApplyCaptionAndFont(button, layout, spec);
+  // Buttons that show only a picture are named from the language's list of such names.
+  button.SetAccessibleName(documents.language.LookupText(u"ACCESSIBLE", spec.key));
   return placement;
 }
 

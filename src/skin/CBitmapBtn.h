@@ -2,17 +2,24 @@
 // The skinned push button: an owner-drawn button whose faces are pieces of its dialog's
 // state pictures, with an optional caption, hover tracking, a latched state, toggle
 // behaviour, auto-repeat, right and middle clicks, a tooltip and an optional outline.
-// Buttons have control id 0; their parent tells them apart by window.
+// Buttons have control id 0; their parent tells them apart by window. By keyboard, Tab
+// reaches them, Space (and Enter once the user moves by keyboard) presses them; a screen
+// reader hears their caption, tooltip or skin name as a push or check button.
 
 #include "common/SkinResources.h"
+#include "skin/BackBuffer.h"
 #include "skin/ButtonFace.h"
 #include "skin/Pictures.h"
 #include "skin/SkinDocuments.h"
+#include "skin/SkinFont.h"
+#include "wintk/Control.h"
 
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vespera {
 
@@ -26,24 +33,21 @@ inline constexpr int kTextCentred = 1;
 inline constexpr int kTextRight = 2;
 inline constexpr int kTextMultiline = 0x10;
 
-class CBitmapBtn {
+class CBitmapBtn : public win32::Control {
  public:
   CBitmapBtn() = default;
-  virtual ~CBitmapBtn();
-  CBitmapBtn(const CBitmapBtn&) = delete;
-  CBitmapBtn& operator=(const CBitmapBtn&) = delete;
+  ~CBitmapBtn() override;
 
   // Creates the owner-drawn button window in the parent at the rectangle.
   bool Create(HWND parent, const RECT& rectangle);
-  HWND Handle() const { return window_; }
   static CBitmapBtn* FromHandle(HWND window);
 
   UniqueBitmap& Face(ButtonFace face) { return faces_[static_cast<std::size_t>(face)]; }
   void SetCaption(std::u16string_view text, std::optional<int> textOffset = std::nullopt, bool offsetFromLeft = true);
   const std::u16string& Caption() const { return caption_; }
-  void SetFontFace(std::u16string_view face) { fontFace_ = face; }
-  void SetFontSize(int size) { fontSize_ = size; }
-  void SetFontWeight(int weight) { fontWeight_ = weight; }
+  void SetFontFace(std::u16string_view face);
+  void SetFontSize(int size);
+  void SetFontWeight(int weight);
   void SetTextFlags(int flags) { textFlags_ = flags; }
   void SetTextColour(ButtonFace face, COLORREF colour) { colours_[static_cast<std::size_t>(face)] = colour; }
   void SetCustomTextRect(const RECT& rectangle);
@@ -64,45 +68,45 @@ class CBitmapBtn {
   // index, or -1 (nothing changed) when the window is none of theirs.
   static int SelectInGroup(HWND window, std::span<CBitmapBtn* const> buttons, int* index);
 
-  // Drag and drop between buttons; the behaviour comes with the drag-and-drop support.
-  void SetDragSource(bool on) { dragSource_ = on; }
-  void SetDragId(int id) { dragId_ = id; }
-  int DragId() const { return dragId_; }
-  void SetDragImageFile(std::u16string_view file) { dragImageFile_ = file; }
-  // Registers the button as a drop target for drags whose IDs lie in the range.
-  virtual void SetDropRange(int first, int last);
-  virtual void OnDropped(int dragId);
-  // The effect of a drop here; -1: not handled.
-  virtual int OnDropEffect(int dragId);
-  virtual void OnDragOver(int dragId);
-  virtual void OnDragLeave();
-
-  // Owner drawing, from the parent's WM_DRAWITEM.
-  void DrawItem(const DRAWITEMSTRUCT& item);
+  // Owner drawing, forwarded from the parent's WM_DRAWITEM.
+  bool DrawItem(const DRAWITEMSTRUCT& item) override;
   FaceChoice CurrentChoice(bool pressed, bool disabled) const;
+  // A click: a toggle flips and reports SKIN_CMD_TOGGLE, any other button reports BN_CLICKED.
+  void Press() override;
 
  protected:
   // Draws the caption into the surface that holds the face.
   virtual void DrawCaption(HDC surface, RECT textRectangle, COLORREF colour);
-  HFONT CreateCaptionFont(int characterWidth = 0) const;
+  // The caption font, made once per font setting and character width.
+  HFONT CaptionFont(int characterWidth = 0) const;
   UINT CaptionFormat() const;
   std::u16string ExpandedCaption() const { return ExpandLineBreaks(caption_); }
   int TextFlags() const { return textFlags_; }
 
+  bool OnEraseBackground(HDC) override { return true; }
+  bool OnMouse(const win32::MouseInput& input) override;
+  bool OnCaptureChanged(HWND newCapture) override;
+  bool OnKillFocus(HWND next) override;
+  bool OnKeyDown(const win32::KeyInput& key) override;
+  bool OnKeyUp(const win32::KeyInput&) override { return true; }
+  bool OnTimer(UINT_PTR id) override;
+  bool OnDestroy() override;
+  win32::AccessibleDescription Describe() const override;
+
  private:
-  static LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                            DWORD_PTR self);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnMouseMove(WPARAM wParam, LPARAM lParam);
+  void OnMouseMove(const win32::MouseInput& input);
+  void OnLeftButtonDown();
   void ClearHover();
-  bool OnLeftButtonUp(WPARAM wParam, LPARAM lParam);
+  bool OnLeftButtonUp();
+  void Toggle();
   void NotifyParent(WPARAM wParam, bool post) const;
   bool CursorOver() const;
   RECT TextRectangle() const;
   void ApplyGlobalFont();
+  void DrawFocus(HDC surface, int width, int height) const;
 
-  HWND window_ = nullptr;
   HWND tooltip_ = nullptr;
+  std::u16string tooltipText_;
   std::array<UniqueBitmap, 4> faces_;
   UniqueBitmap shape_;
   bool latched_ = false;
@@ -115,25 +119,32 @@ class CBitmapBtn {
   bool hover_ = false;
   bool inverse_ = false;
   std::u16string caption_;
-  std::u16string fontFace_;
-  int fontSize_ = 14;
-  int fontWeight_ = 500;
+  FontSpec font_;
+  mutable std::vector<std::pair<int, win32::UniqueFont>> captionFonts_;  // by character width
+  BackBuffer buffer_;
+  PictureSource faceSource_;
   int textFlags_ = kTextCentred;
   int textOffset_ = 0;
   bool offsetFromLeft_ = true;
   std::optional<RECT> customTextRectangle_;
-  bool dragSource_ = false;
-  int dropFirst_ = 0;
-  int dropLast_ = 0;
-  int dragId_ = 0;
-  std::u16string dragImageFile_;
   std::array<COLORREF, 4> colours_ = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(39, 39, 39)};
+};
+
+// Where a skinned button comes from and how its caption is set.
+struct SkinButtonSpec {
+  std::u16string_view section;
+  std::u16string_view key;
+  const SkinSection* pictures = nullptr;  // none: no faces
+  HWND parent = nullptr;
+  bool hasText = false;        // the caption from the language document
+  int textFlags = kTextCentred;
+  int fontSize = -1;           // -1: the layout entry's SIZE and WEIGHT, when it has text
 };
 
 // Builds a button from the layout and language documents at (section, key): the placement
 // moved by the section's offsets, faces cut from the section's pictures, the outline of
-// its mask, the toggle flag, caption, text offset and font. The placement it used.
-Placement CreateSkinButton(CBitmapBtn& button, std::u16string_view section, std::u16string_view key,
-                           const SkinSection& pictures, HWND parent, bool hasText, int textFlags, int fontSize);
+// its mask, the toggle flag, caption, text offset and font, and the name a screen reader
+// reads when it has no caption. The placement it used.
+Placement CreateSkinButton(CBitmapBtn& button, const SkinButtonSpec& spec);
 
 }  // namespace vespera

@@ -22,18 +22,16 @@ void CSignBitmapBtn::DrawCaption(HDC surface, RECT textRectangle, COLORREF colou
   }
   SetBkMode(surface, TRANSPARENT);
   SetTextColor(surface, colour);
-  const win32::UniqueGdiObject font(CreateCaptionFont());
-  const win32::UniqueGdiObject signFont(CreateCaptionFont(kSignCharacterWidth));
   const std::u16string number = caption.substr(1);
   SIZE extent{};
   {
-    const win32::ScopedSelection selection(surface, font.get());
+    const win32::ScopedSelection selection(surface, CaptionFont());
     GetTextExtentPoint32W(surface, win32::Wide(caption), static_cast<int>(caption.size()), &extent);
     RECT numberRectangle = textRectangle;
     numberRectangle.left += extent.cx;
     DrawTextW(surface, win32::Wide(number), static_cast<int>(number.size()), &numberRectangle, CaptionFormat());
   }
-  const win32::ScopedSelection selection(surface, signFont.get());
+  const win32::ScopedSelection selection(surface, CaptionFont(kSignCharacterWidth));
   RECT signRectangle = textRectangle;
   signRectangle.left -= extent.cx * 3 / 4 + 2;
   const wchar_t sign[] = {static_cast<wchar_t>(kPlusMinus), 0};

@@ -17,14 +17,6 @@ namespace {
 constexpr DWORD kRectanglesPerRegion = 2000;
 constexpr DWORD kRectangleGrowth = 100;
 
-template <typename Interface>
-struct ComRelease {
-  Interface* pointer = nullptr;
-  ~ComRelease() {
-    if (pointer) pointer->Release();
-  }
-};
-
 std::vector<std::uint8_t> ReadAll(HANDLE file) {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0 || size.QuadPart > 256 * 1024 * 1024) return {};
@@ -52,15 +44,14 @@ HBITMAP BitmapOfIcon(HICON icon) {
   void* bits = nullptr;
   UniqueBitmap picture(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!picture) return nullptr;
-  const win32::UniqueMemoryDc surface(CreateCompatibleDC(nullptr));
   {
-    const win32::ScopedSelection selection(surface.get(), picture.get());
+    const win32::PictureSurface surface(nullptr, picture.get());
     RECT area{0, 0, size.cx, size.cy};
     FillRect(surface.get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DrawIconEx(surface.get(), 0, 0, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
   }
   GdiFlush();
-  return static_cast<HBITMAP>(picture.release());
+  return picture.release();
 }
 
 // The picture object's bitmap, copied so that ours outlives the object.
@@ -78,29 +69,25 @@ HBITMAP BitmapOfPicture(IPicture& picture) {
 
 // The bytes decoded by the OLE picture loader, from a movable memory block as it expects.
 // Only the kinds a skin may name, and only when they run to their end: the loader would
-// read more (PNG on some systems) or draw a picture cut short in part.
+// read more (PNG on some systems) or draw a picture cut short in part. The program's
+// application object keeps OLE started.
 HBITMAP DecodePicture(const std::vector<std::uint8_t>& bytes) {
   if (!ReachesItsEnd(PictureKindOf(bytes), bytes)) return nullptr;
-  const bool comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-  const win32::ScopeExit endCom([comStarted] {
-    if (comStarted) CoUninitialize();
-  });
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (memory == nullptr) return nullptr;
   void* data = GlobalLock(memory);
   std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(data));
   GlobalUnlock(memory);
-  ComRelease<IStream> stream;
-  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream.pointer))) {
+  win32::ComPtr<IStream> stream;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.put()))) {
     GlobalFree(memory);
     return nullptr;
   }
-  ComRelease<IPicture> picture;
-  if (FAILED(OleLoadPicture(stream.pointer, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
-                            reinterpret_cast<void**>(&picture.pointer)))) {
+  win32::ComPtr<IPicture> picture;
+  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(bytes.size()), FALSE, IID_IPicture, picture.put_void()))) {
     return nullptr;
   }
-  return BitmapOfPicture(*picture.pointer);
+  return BitmapOfPicture(*picture.get());
 }
 
 // The picture as 32-bit pixels, top row first.
@@ -110,9 +97,8 @@ bool ReadPixels(HBITMAP picture, std::vector<std::uint32_t>& pixels, SIZE& size)
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   pixels.assign(static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy), 0);
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, picture, 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  const win32::WindowDc screen(nullptr);
+  const int rows = GetDIBits(screen.get(), picture, 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
   return rows == size.cy;
 }
 
@@ -143,12 +129,11 @@ class RegionBuilder {
       header->rcBound.right = std::max(header->rcBound.right, r.right);
       header->rcBound.bottom = std::max(header->rcBound.bottom, r.bottom);
     }
-    HRGN part = ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+    UniqueRegion part(ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data())));
     if (!region_) {
-      region_.reset(part);
-    } else if (part != nullptr) {
-      CombineRgn(static_cast<HRGN>(region_.get()), static_cast<HRGN>(region_.get()), part, RGN_OR);
-      DeleteObject(part);
+      region_ = std::move(part);
+    } else if (part) {
+      CombineRgn(region_.get(), region_.get(), part.get(), RGN_OR);
     }
     rectangles_.clear();
     rectangles_.reserve(kRectangleGrowth);
@@ -184,11 +169,9 @@ void CopyPictureRect(UniqueBitmap& target, HDC reference, HBITMAP source, int le
   void* bits = nullptr;
   UniqueBitmap piece(CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!piece) return;
-  const win32::UniqueMemoryDc from(CreateCompatibleDC(reference));
-  const win32::UniqueMemoryDc to(CreateCompatibleDC(reference));
   {
-    const win32::ScopedSelection sourceSelection(from.get(), source);
-    const win32::ScopedSelection pieceSelection(to.get(), piece.get());
+    const win32::PictureSurface from(reference, source);
+    const win32::PictureSurface to(reference, piece.get());
     BitBlt(to.get(), 0, 0, right - left, bottom - top, from.get(), left, top, SRCCOPY);
   }
   target = std::move(piece);

@@ -3,14 +3,14 @@
 // system's picture loader, cutting a piece out of a picture, and turning a mask picture
 // into a window outline.
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 #include <string>
 
 namespace vespera {
 
-using UniqueBitmap = win32::UniqueGdiObject;
-using UniqueRegion = win32::UniqueGdiObject;
+using win32::UniqueBitmap;
+using win32::UniqueRegion;
 
 // Reads the whole file and decodes it with the system's picture loader (BMP, JPEG, GIF,
 // icons; an icon's transparent pixels read as white). 0 on success, with the picture in

@@ -2,7 +2,8 @@
 
 #include "common/FileUtilities.h"
 #include "common/SkinResources.h"
-#include "platform/win32/UniqueHandle.h"
+#include "skin/SkinFont.h"
+#include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
 
 #include <optional>
@@ -12,23 +13,12 @@ namespace vespera {
 namespace {
 
 // The entry's own font, when it names both a face and a size.
-win32::UniqueGdiObject EntryFont(MarkupDoc& layout, std::u16string_view section, std::u16string_view key) {
+win32::UniqueFont EntryFont(MarkupDoc& layout, std::u16string_view section, std::u16string_view key) {
   const std::u16string face = layout.LookupAttribute(section, key, u"FONT");
   const std::u16string size = layout.LookupAttribute(section, key, u"SIZE");
   if (face.empty() || size.empty()) return {};
-  const std::u16string weightText = layout.LookupAttribute(section, key, u"WEIGHT");
-  const int weight = weightText.empty() ? FW_NORMAL : ParseDecimal(weightText);
-  LOGFONTW font{};
-  font.lfHeight = ParseDecimal(size);
-  font.lfWeight = weight;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  font.lfQuality = DEFAULT_QUALITY;
-  font.lfPitchAndFamily = FF_SWISS;
-  const std::wstring wideFace = win32::Wide(face);
-  wcsncpy(font.lfFaceName, wideFace.c_str(), LF_FACESIZE - 1);
-  return win32::UniqueGdiObject(CreateFontIndirectW(&font));
+  const std::u16string weight = layout.LookupAttribute(section, key, u"WEIGHT");
+  return MakeFont({face, ParseDecimal(size), weight.empty() ? FW_NORMAL : ParseDecimal(weight)});
 }
 
 // Shrinks the rectangle at top and bottom so that the wrapped block sits in its middle.
@@ -48,7 +38,7 @@ void DrawSkinText(MarkupDoc& layout, std::u16string_view section, std::u16string
   RECT rectangle{placement.left, placement.top, placement.right, placement.bottom};
   const std::wstring wide = win32::Wide(ExpandLineBreaks(text));
 
-  const win32::UniqueGdiObject font = EntryFont(layout, section, key);
+  const win32::UniqueFont font = EntryFont(layout, section, key);
   const win32::ScopedSelection selection(surface, font.get());
   const std::u16string color = layout.LookupAttribute(section, key, u"COLOR");
   std::optional<COLORREF> previousColor;

@@ -3,8 +3,8 @@
 // hidden window with the notification icon.
 
 #include "common/MarkupDoc.h"
-#include "platform/win32/BaseWindow.h"
-#include "skin/CApplication.h"
+#include "wintk/BaseWindow.h"
+#include "wintk/CApplication.h"
 #include "tray_app/CTrayIconWnd.h"
 
 #include <memory>

@@ -57,31 +57,25 @@ bool CTrayIconWnd::Create() {
                             {win32::Wide(std::u16string(kTrayWindowTitleText)), WS_POPUP, 100, 100, 100, 100});
 }
 
-std::optional<LRESULT> CTrayIconWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_CREATE:
-      OnCreate();
-      return 0;
-    case WM_TRAY_NOTIFY:
-      OnTrayNotify(lParam);
-      return 0;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam));
-      return 0;
-    case WM_DESTROY:
-      RemoveIcon();
-      PostQuitMessage(0);
-      return 0;
-    default:
-      if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-        AddIcon();  // the shell restarted and lost every icon
-        return 0;
-      }
-      return std::nullopt;
+std::optional<LRESULT> CTrayIconWnd::OnAppMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_TRAY_NOTIFY) {
+    OnTrayNotify(static_cast<UINT>(lParam));
+    return 0;
   }
+  if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+    AddIcon();  // the shell restarted and lost every icon
+    return 0;
+  }
+  return std::nullopt;
 }
 
-void CTrayIconWnd::OnCreate() {
+bool CTrayIconWnd::OnDestroy() {
+  RemoveIcon();
+  PostQuitMessage(0);
+  return true;
+}
+
+bool CTrayIconWnd::OnCreate() {
   dataFolder_ = EnsureDataFolder(kDataFolderRelative);
   icon_ = ProgramSmallIcon();
   iconData_.cbSize = sizeof iconData_;
@@ -93,6 +87,7 @@ void CTrayIconWnd::OnCreate() {
   const std::u16string tip = TooltipText(language_.LookupText(u"TRAYICON", u"NAME"));
   std::copy(tip.begin(), tip.end(), iconData_.szTip);
   AddIcon();
+  return true;
 }
 
 void CTrayIconWnd::AddIcon() { Shell_NotifyIconW(NIM_ADD, &iconData_); }
@@ -101,7 +96,7 @@ void CTrayIconWnd::RemoveIcon() {
   if (iconData_.hWnd != nullptr) Shell_NotifyIconW(NIM_DELETE, &iconData_);
 }
 
-void CTrayIconWnd::OnTrayNotify(LPARAM mouseMessage) {
+void CTrayIconWnd::OnTrayNotify(UINT mouseMessage) {
   switch (mouseMessage) {
     case WM_LBUTTONDOWN: BringLastPopupForward(); break;
     case WM_LBUTTONDBLCLK: OpenConfigProgram(programFolder_); break;
@@ -121,7 +116,7 @@ void CTrayIconWnd::ShowMenu() {
   PostMessageW(Handle(), WM_NULL, 0, 0);
 }
 
-void CTrayIconWnd::OnCommand(UINT command) {
+bool CTrayIconWnd::OnCommand(UINT, UINT command, HWND) {
   switch (command) {
     case ID_TRAY_LAUNCH: OpenConfigProgram(programFolder_); break;
     case ID_TRAY_EXECUTE: WriteEnableTray(ReadEnableTray() == 0 ? 1 : 0); break;
@@ -132,6 +127,7 @@ void CTrayIconWnd::OnCommand(UINT command) {
       break;
     default: break;
   }
+  return true;
 }
 
 }  // namespace vespera

@@ -3,7 +3,7 @@
 // shows the menu and carries out its commands.
 
 #include "common/MarkupDoc.h"
-#include "platform/win32/BaseWindow.h"
+#include "wintk/BaseWindow.h"
 
 #include <shellapi.h>
 
@@ -23,18 +23,20 @@ std::u16string TooltipText(std::u16string_view name);
 // minimised, or starts VesperaControl.exe from the program folder.
 void OpenConfigProgram(const std::u16string& programFolder);
 
-class CTrayIconWnd : public win32::BaseWindow<CTrayIconWnd> {
+class CTrayIconWnd : public win32::BaseWindow {
  public:
   explicit CTrayIconWnd(MarkupDoc& language);
-  ~CTrayIconWnd();
+  ~CTrayIconWnd() override;
   bool Create();
 
-  std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  void OnCreate();
-  void OnTrayNotify(LPARAM mouseMessage);
-  void OnCommand(UINT command);
+  bool OnCreate() override;
+  bool OnCommand(UINT code, UINT id, HWND control) override;
+  bool OnDestroy() override;
+  // The icon's notifications and the shell's restart.
+  std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnTrayNotify(UINT mouseMessage);
   void AddIcon();
   void RemoveIcon();
   void BringLastPopupForward() const;

@@ -3,7 +3,7 @@
 // "TRAYICON" texts.
 
 #include "common/MarkupDoc.h"
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 namespace vespera {
 

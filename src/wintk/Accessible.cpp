@@ -38,9 +38,15 @@ RECT ToScreen(HWND window, RECT rectangle) {
 
 }  // namespace
 
+namespace {
+std::atomic<int> liveObjects{0};
+}  // namespace
+
+int AccessibleObjectCount() { return liveObjects.load(); }
+
 class AccessibleObject final : public IAccessible {
  public:
-  AccessibleObject(AccessibleSource& source, HWND window) : source_(&source), window_(window) {}
+  AccessibleObject(AccessibleSource& source, HWND window) : source_(&source), window_(window) { ++liveObjects; }
   AccessibleObject(const AccessibleObject&) = delete;
   AccessibleObject& operator=(const AccessibleObject&) = delete;
 
@@ -49,7 +55,7 @@ class AccessibleObject final : public IAccessible {
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == __uuidof(IAccessible)) {
       *object = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
@@ -84,7 +90,7 @@ class AccessibleObject final : public IAccessible {
     *parent = nullptr;
     return Guarded([&](AccessibleSource&) {
       IAccessible* window = nullptr;
-      const HRESULT result = CreateStdAccessibleObject(window_, OBJID_WINDOW, IID_IAccessible,
+      const HRESULT result = CreateStdAccessibleObject(window_, OBJID_WINDOW, __uuidof(IAccessible),
                                                        reinterpret_cast<void**>(&window));
       if (SUCCEEDED(result)) *parent = window;
       return result;
@@ -182,7 +188,7 @@ class AccessibleObject final : public IAccessible {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return Guarded(NotImplementedResult); }
 
  private:
-  ~AccessibleObject() = default;  // only Release deletes
+  ~AccessibleObject() { --liveObjects; }  // only Release deletes
 
   static HRESULT NotOfferedResult(AccessibleSource&) { return DISP_E_MEMBERNOTFOUND; }
   static HRESULT NotImplementedResult(AccessibleSource&) { return E_NOTIMPL; }
@@ -263,7 +269,7 @@ LRESULT AccessibleAnswer::Answer(HWND window, WPARAM flags, LPARAM objectId) {
   if (static_cast<long>(objectId) != OBJID_CLIENT) return 0;
   if (object_ == nullptr) object_ = new (std::nothrow) AccessibleObject(source_, window);
   if (object_ == nullptr) return E_OUTOFMEMORY;
-  return LresultFromObject(IID_IAccessible, flags, static_cast<IAccessible*>(object_));
+  return LresultFromObject(__uuidof(IAccessible), flags, static_cast<IAccessible*>(object_));
 }
 
 void AccessibleAnswer::Disconnect() {

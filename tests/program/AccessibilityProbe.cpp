@@ -125,7 +125,7 @@ std::string Summary(IAccessible& object, long child) {
 
 ComPtr<IAccessible> ObjectOf(HWND window) {
   ComPtr<IAccessible> object;
-  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, object.put_void())))
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.put_void())))
     return {};
   return object;
 }

@@ -2,7 +2,7 @@
 // A program a test starts: ended (and waited for) when the object goes, and in a job that
 // ends it with the test process, so no test leaves a server running behind it.
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // that binds them by ordinal sees them.
 
 #include "device/HidBinding.h"
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 namespace vespera::test {
 

@@ -104,7 +104,7 @@ bool SaveScreenshot(const std::u16string& file) {
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
-  const win32::UniqueGdiObject bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const win32::UniqueBitmap bitmap(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   {
     const win32::ScopedSelection selection(memory.get(), bitmap.get());
     BitBlt(memory.get(), 0, 0, width, height, screen, GetSystemMetrics(SM_XVIRTUALSCREEN),

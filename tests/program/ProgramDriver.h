@@ -3,7 +3,7 @@
 // folder (or a copy of it), waits for their windows by title, and ends whatever is still
 // running when the test is over.
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 #include <chrono>
 #include <string>

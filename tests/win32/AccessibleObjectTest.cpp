@@ -185,7 +185,7 @@ ProbeRun RunProbe(const wchar_t* command, HWND window) {
 // The object as a screen reader in this process gets it.
 win32::ComPtr<IAccessible> ObjectOf(HWND window) {
   win32::ComPtr<IAccessible> object;
-  AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, object.put_void());
+  AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.put_void());
   return object;
 }
 
@@ -402,7 +402,7 @@ TEST_F(AccessibleObjectTest, FocusAndParentComeFromTheControlsWindow) {
   ASSERT_EQ(button->get_accParent(&parentDispatch), S_OK);
   win32::ComPtr<IDispatch> parent = win32::ComPtr<IDispatch>::Attach(parentDispatch);
   win32::ComPtr<IAccessible> window;
-  ASSERT_EQ(parent->QueryInterface(IID_IAccessible, window.put_void()), S_OK);
+  ASSERT_EQ(parent->QueryInterface(__uuidof(IAccessible), window.put_void()), S_OK);
   HWND parentWindow = nullptr;
   ASSERT_EQ(WindowFromAccessibleObject(window.get(), &parentWindow), S_OK);
   EXPECT_EQ(parentWindow, button_->Handle());

@@ -22,11 +22,14 @@ constexpr std::array<std::uint32_t, 4> kFaceColours = {0x800000, 0x008000, 0x000
 // send.
 class ButtonHost : public CBaseDlg {
  public:
-  ButtonHost() { skinSection_ = u"BUTTON_TEST"; }
+  ButtonHost() : CBaseDlg(u"", u"BUTTON_TEST") {}
   std::vector<WPARAM> commands;
 
  protected:
-  void OnCommand(UINT code, UINT id, HWND) override { commands.push_back(MAKEWPARAM(id, code)); }
+  bool OnCommand(UINT code, UINT id, HWND) override {
+    commands.push_back(MAKEWPARAM(id, code));
+    return true;
+  }
 };
 
 class BitmapButtonTest : public ::testing::Test {
@@ -239,7 +242,7 @@ RegisteredTip ReadTip(HWND tooltip, HWND button) {
 
 TEST_F(BitmapButtonTest, TooltipRegistersTheButtonOnceAndTakesEachNewText) {
   CBitmapBtn button;
-  CreateSkinButton(button, u"WarnDlg", u"BUTTON_CANCEL", SkinSection{}, host_.Handle(), true, kTextCentred, -1);
+  CreateSkinButton(button, {.section = u"WarnDlg", .key = u"BUTTON_CANCEL", .parent = host_.Handle(), .hasText = true});
   ASSERT_EQ(button.Caption(), u"Cancel") << "the language document's text";
   EXPECT_EQ(TooltipOf(button.Handle()), nullptr) << "no tooltip before one is asked for";
   button.SetTooltip(button.Caption());

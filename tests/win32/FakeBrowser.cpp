@@ -1,7 +1,7 @@
 // Stands in for a browser, or for the tray program, in the shell tests: appends its
 // command line and a line end, as UTF-16LE, to the file that the environment variable
 // VESPERA_FAKE_PROGRAM_LOG names, then ends.
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 #include <windows.h>
 

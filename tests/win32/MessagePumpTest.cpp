@@ -1,6 +1,6 @@
 #include "platform/win32/Shell.h"
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/win32/Shell.h"
 
 #include "common/Folders.h"
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
 #include "support/TempFolder.h"
 #include "unit/TestFiles.h"

@@ -8,6 +8,7 @@
 #include "skin/CBaseDlg.h"
 #include "skin/CBitmapBtn.h"
 #include "skin/CSignBitmapBtn.h"
+#include "skin/SkinFont.h"
 #include "skin/SkinText.h"
 
 #include "common/FileUtilities.h"
@@ -99,10 +100,7 @@ class ScopedLanguage {
 // A skinned dialog of one skin section with the preview's buttons and texts.
 class SkinPreview : public CBaseDlg {
  public:
-  explicit SkinPreview(const Preview& preview) : preview_(preview) {
-    skinFolder_ = preview.folder;
-    skinSection_ = preview.section;
-  }
+  explicit SkinPreview(const Preview& preview) : CBaseDlg(preview.folder, preview.section), preview_(preview) {}
 
   CBitmapBtn& Button(std::u16string_view key) {
     for (auto& [name, button] : buttons_) {
@@ -123,7 +121,8 @@ class SkinPreview : public CBaseDlg {
     for (const PreviewButton& planned : preview_.buttons) {
       std::unique_ptr<CBitmapBtn> button =
           planned.sign ? std::make_unique<CSignBitmapBtn>() : std::make_unique<CBitmapBtn>();
-      CreateSkinButton(*button, skinSection_, planned.key, Section(), Handle(), planned.hasText, planned.textFlags, -1);
+      CreateSkinButton(*button, {.section = SkinSectionName(), .key = planned.key, .pictures = &Section(),
+                                 .parent = Handle(), .hasText = planned.hasText, .textFlags = planned.textFlags});
       buttons_.emplace_back(planned.key, std::move(button));
     }
   }
@@ -131,21 +130,15 @@ class SkinPreview : public CBaseDlg {
  private:
   // Into the normal picture, in the language's global font where an entry names none.
   void DrawTexts() {
-    if (!normal_ || preview_.texts.empty()) return;
-    const win32::UniqueMemoryDc surface(CreateCompatibleDC(nullptr));
-    const win32::ScopedSelection pictureSelection(surface.get(), normal_.get());
+    if (NormalPicture() == nullptr || preview_.texts.empty()) return;
+    const win32::PictureSurface surface(nullptr, NormalPicture());
     const GlobalFont global = ReadGlobalFont(Skin().language);
-    LOGFONTW description{};
-    description.lfHeight = global.height;
-    description.lfWeight = FW_NORMAL;
-    const std::wstring face = win32::Wide(global.face.empty() ? u"Arial" : global.face);
-    wcsncpy(description.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    const win32::UniqueGdiObject font(CreateFontIndirectW(&description));
+    const win32::UniqueFont font = MakeFont({global.face.empty() ? u"Arial" : global.face, global.height, FW_NORMAL});
     const win32::ScopedSelection fontSelection(surface.get(), font.get());
     SetBkMode(surface.get(), TRANSPARENT);
     SetTextColor(surface.get(), RGB(255, 255, 255));
     for (const PreviewText& text : preview_.texts) {
-      DrawSkinText(Skin().layout, skinSection_, text.key, Skin().language.LookupText(text.languageSection, text.key),
+      DrawSkinText(Skin().layout, SkinSectionName(), text.key, Skin().language.LookupText(text.languageSection, text.key),
                    surface.get(), text.format);
     }
   }
@@ -287,12 +280,9 @@ SIZE TextExtent(std::u16string_view section, std::u16string_view key, const std:
   const std::u16string face = layout.LookupAttribute(section, key, u"FONT");
   const std::u16string size = layout.LookupAttribute(section, key, u"SIZE");
   const std::u16string weight = layout.LookupAttribute(section, key, u"WEIGHT");
-  LOGFONTW description{};
-  description.lfHeight = size.empty() ? global.height : ParseDecimal(size);
-  description.lfWeight = weight.empty() ? FW_NORMAL : ParseDecimal(weight);
-  const std::wstring wideFace = win32::Wide(face.empty() ? global.face : face);
-  wcsncpy(description.lfFaceName, wideFace.c_str(), LF_FACESIZE - 1);
-  const win32::UniqueGdiObject font(CreateFontIndirectW(&description));
+  const win32::UniqueFont font = MakeFont({face.empty() ? global.face : face,
+                                           size.empty() ? global.height : ParseDecimal(size),
+                                           weight.empty() ? FW_NORMAL : ParseDecimal(weight)});
   const win32::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
   const win32::ScopedSelection selection(dc.get(), font.get());
   const std::wstring wide = win32::Wide(ExpandLineBreaks(text));

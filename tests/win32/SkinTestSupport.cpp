@@ -1,10 +1,13 @@
 #include "win32/SkinTestSupport.h"
 
 #include "platform/win32/WideText.h"
-#include "skin/CDialog.h"
+#include "wintk/CApplication.h"
+#include "wintk/CDialog.h"
 #include "skin/SkinDocuments.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <thread>
 
 namespace vespera::test {
@@ -122,7 +125,43 @@ void MouseButton(bool down) {
   SendInput(1, &input, sizeof input);
 }
 
+void PressKey(WORD key, bool shift) {
+  std::vector<INPUT> inputs;
+  auto add = [&](WORD virtualKey, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  if (shift) add(VK_SHIFT, false);
+  add(key, false);
+  add(key, true);
+  if (shift) add(VK_SHIFT, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 DWORD GdiObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
+
+DWORD UserObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS); }
+
+namespace {
+
+// The programs' application object keeps OLE started on their window thread; so do the
+// tests, for the picture loader and the screen-reader answers.
+class OleForTests : public ::testing::Environment {
+ public:
+  void SetUp() override { session_.emplace(); }
+  void TearDown() override { session_.reset(); }
+
+ private:
+  std::optional<OleSession> session_;
+};
+
+const ::testing::Environment* const kOle = ::testing::AddGlobalTestEnvironment(new OleForTests);
+
+}  // namespace
 
 bool SaveWindowPicture(HWND window, const std::u16string& name) {
   RECT area{};
@@ -138,12 +177,12 @@ bool SaveWindowPicture(HWND window, const std::u16string& name) {
   {
     const win32::ScopedSelection selection(memory.get(), picture.get());
     // Outside the window's outline the picture shows the key colour, not what lies behind.
-    const win32::UniqueGdiObject key(CreateSolidBrush(kOutsideWindowColour));
+    const win32::UniqueBrush key(CreateSolidBrush(kOutsideWindowColour));
     RECT whole{0, 0, width, height};
-    FillRect(memory.get(), &whole, static_cast<HBRUSH>(key.get()));
+    FillRect(memory.get(), &whole, key.get());
     const UniqueRegion outline(CreateRectRgn(0, 0, 0, 0));
-    if (GetWindowRgn(window, static_cast<HRGN>(outline.get())) != ERROR) {
-      SelectClipRgn(memory.get(), static_cast<HRGN>(outline.get()));
+    if (GetWindowRgn(window, outline.get()) != ERROR) {
+      SelectClipRgn(memory.get(), outline.get());
     }
     BitBlt(memory.get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
     SelectClipRgn(memory.get(), nullptr);

@@ -2,7 +2,7 @@
 // What the skinned-window tests share: the build's program folder with its skin documents
 // loaded, pictures made in memory, mouse input sent to a window, and screenshots.
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 #include "skin/CBitmapBtn.h"
 #include "skin/Pictures.h"
 
@@ -54,8 +54,12 @@ class WhenWindowAppears {
 void MoveMouseTo(HWND window);
 void MouseButton(bool down);
 
-// The GDI objects this process holds.
+// A key pressed and released by real keyboard input, with Shift held when asked.
+void PressKey(WORD key, bool shift = false);
+
+// The GDI objects and the user objects (windows, menus, icons...) this process holds.
 DWORD GdiObjectCount();
+DWORD UserObjectCount();
 
 // Saves what the screen shows of the window as a BMP under build/win64/screenshots/;
 // the pixels outside the window's outline are kOutsideWindowColour, which tools/screenshots

@@ -1,7 +1,7 @@
 // Skin texts drawn into a memory surface, checked on its pixels.
 #include "skin/SkinText.h"
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ class Surface {
 
  private:
   win32::UniqueMemoryDc dc_;
-  win32::UniqueGdiObject bitmap_;
+  win32::UniqueBitmap bitmap_;
   std::uint32_t* pixels_ = nullptr;
   std::optional<win32::ScopedSelection> selection_;
 };
@@ -113,7 +113,7 @@ TEST(DrawSkinText, FaceWithoutSizeKeepsTheSelectedFont) {
     LOGFONTW big{};
     big.lfHeight = -48;
     wcscpy(big.lfFaceName, L"Arial");
-    const win32::UniqueGdiObject font(CreateFontIndirectW(&big));
+    const win32::UniqueFont font(CreateFontIndirectW(&big));
     const win32::ScopedSelection selection(surface.Dc(), font.get());
     DrawSkinText(layout, u"DLG", u"T", u"HH", surface.Dc(), DT_LEFT | DT_TOP | DT_SINGLELINE);
     const RECT box = surface.InkBox();

@@ -2,7 +2,7 @@
 // the "\\?\" form for long paths, so trees deeper than MAX_PATH go as well.
 #include "common/FileUtilities.h"
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 // profile cache is flushed, so the file on disk is current for the other programs.
 #include "common/IniFile.h"
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
 
 #include <windows.h>

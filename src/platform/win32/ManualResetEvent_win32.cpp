@@ -1,6 +1,6 @@
 #include "platform/ManualResetEvent.h"
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 namespace vespera {
 

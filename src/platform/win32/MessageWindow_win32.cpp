@@ -1,6 +1,6 @@
 #include "platform/MessageWindow.h"
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "platform/Processes.h"
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
 
 #include <tlhelp32.h>

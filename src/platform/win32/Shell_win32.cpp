@@ -2,7 +2,7 @@
 #include "platform/win32/Shell.h"
 
 #include "common/Folders.h"
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
 
 #include <msi.h>
@@ -23,23 +23,6 @@ using win32::Wide;
 
 // The shell-link object's class; spelled out here so that no GUID library is needed.
 constexpr CLSID kShellLinkClass = {0x00021401, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
-template <typename Interface>
-class ComPointer {
- public:
-  ComPointer() = default;
-  ~ComPointer() {
-    if (pointer_) pointer_->Release();
-  }
-  ComPointer(const ComPointer&) = delete;
-  ComPointer& operator=(const ComPointer&) = delete;
-
-  Interface* operator->() const { return pointer_; }
-  void** Out() { return reinterpret_cast<void**>(&pointer_); }
-
- private:
-  Interface* pointer_ = nullptr;
-};
 
 // COM for the length of one call; uninitialised again only when this call initialised it.
 class ComForThisCall {
@@ -133,10 +116,10 @@ std::optional<std::u16string> InstallerShortcutTarget(const std::u16string& shor
 
 std::optional<std::u16string> ShellLinkTarget(const std::u16string& shortcut) {
   const ComForThisCall com;
-  ComPointer<IShellLinkW> link;
-  ComPointer<IPersistFile> file;
-  if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW), link.Out())) ||
-      FAILED(link->QueryInterface(__uuidof(IPersistFile), file.Out())) ||
+  win32::ComPtr<IShellLinkW> link;
+  win32::ComPtr<IPersistFile> file;
+  if (FAILED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW), link.put_void())) ||
+      FAILED(link->QueryInterface(__uuidof(IPersistFile), file.put_void())) ||
       FAILED(file->Load(Wide(shortcut), STGM_READ))) {
     return std::nullopt;
   }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/win32/UniqueHandle.h"
+#include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
 
 namespace vespera {

@@ -1,7 +1,8 @@
-#include "skin/CDialog.h"
+#include "wintk/CDialog.h"
 
-#include <cstring>
-#include <vector>
+#include "wintk/Control.h"
+
+#include <algorithm>
 
 namespace vespera {
 
@@ -97,11 +98,92 @@ bool CDialog::PreTranslate(MSG& message) {
   return false;
 }
 
-std::optional<INT_PTR> CDialog::OnMessage(UINT, WPARAM, LPARAM) { return std::nullopt; }
+bool CDialog::PreTranslateMessage(MSG& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+      if (message.wParam != VK_TAB) return false;
+      MoveFocus(GetKeyState(VK_SHIFT) < 0);
+      return true;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      SetKeyboardCues(false);
+      return false;
+    default:
+      return false;
+  }
+}
 
-void CDialog::OnCommand(UINT, UINT, HWND) {}
+CDialog* CDialog::ContainingDialog(HWND window) {
+  for (; window != nullptr; window = GetParent(window)) {
+    if (CDialog* dialog = FromHandle(window)) return dialog;
+  }
+  return nullptr;
+}
 
-bool CDialog::PreTranslateMessage(MSG&) { return false; }
+namespace {
+
+struct Stop {
+  HWND window;
+  RECT area;
+};
+
+// Rows from the top, each row from the left: a control whose top lies above the middle of
+// the first control of the current row starts that row's company.
+std::vector<HWND> InReadingOrder(std::vector<Stop> stops) {
+  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.area.top < b.area.top; });
+  std::vector<HWND> order;
+  for (auto rowStart = stops.begin(); rowStart != stops.end();) {
+    const LONG rowMiddle = (rowStart->area.top + rowStart->area.bottom) / 2;
+    auto rowEnd = std::find_if(rowStart, stops.end(), [&](const Stop& s) { return s.area.top >= rowMiddle; });
+    if (rowEnd == rowStart) ++rowEnd;
+    std::stable_sort(rowStart, rowEnd, [](const Stop& a, const Stop& b) { return a.area.left < b.area.left; });
+    for (auto it = rowStart; it != rowEnd; ++it) order.push_back(it->window);
+    rowStart = rowEnd;
+  }
+  return order;
+}
+
+BOOL CALLBACK CollectStop(HWND window, LPARAM stops) {
+  const win32::Control* control = win32::Control::FromHandle(window);
+  if (control != nullptr && control->TakesFocus() && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    RECT area{};
+    GetWindowRect(window, &area);
+    reinterpret_cast<std::vector<Stop>*>(stops)->push_back({window, area});
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> CDialog::FocusOrder() const {
+  std::vector<Stop> stops;
+  if (window_ != nullptr) EnumChildWindows(window_, &CollectStop, reinterpret_cast<LPARAM>(&stops));
+  return InReadingOrder(std::move(stops));
+}
+
+void CDialog::MoveFocus(bool backwards) {
+  const std::vector<HWND> order = FocusOrder();
+  SetKeyboardCues(true);
+  if (order.empty()) return;
+  const auto at = std::find(order.begin(), order.end(), GetFocus());
+  const std::size_t count = order.size();
+  std::size_t next = 0;
+  if (at == order.end()) {
+    next = backwards ? count - 1 : 0;
+  } else {
+    const std::size_t index = static_cast<std::size_t>(at - order.begin());
+    next = backwards ? (index + count - 1) % count : (index + 1) % count;
+  }
+  SetFocus(order[next]);
+}
+
+void CDialog::SetKeyboardCues(bool on) {
+  if (keyboardCues_ == on) return;
+  keyboardCues_ = on;
+  HWND focus = GetFocus();
+  if (focus != nullptr && ContainingDialog(focus) == this) InvalidateRect(focus, nullptr, FALSE);
+}
 
 INT_PTR CALLBACK CDialog::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
@@ -113,7 +195,7 @@ INT_PTR CALLBACK CDialog::Procedure(HWND window, UINT message, WPARAM wParam, LP
   if (dialog == nullptr) return FALSE;
   INT_PTR result = FALSE;
   try {
-    result = dialog->Route(message, wParam, lParam);
+    result = dialog->Answer(message, wParam, lParam);
   } catch (...) {
     result = FALSE;
   }
@@ -124,14 +206,13 @@ INT_PTR CALLBACK CDialog::Procedure(HWND window, UINT message, WPARAM wParam, LP
   return result;
 }
 
-INT_PTR CDialog::Route(UINT message, WPARAM wParam, LPARAM lParam) {
+// A handled message's result goes back as the procedure's value for the few messages the
+// dialog manager reads so, and through DWLP_MSGRESULT for every other.
+INT_PTR CDialog::Answer(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) return OnInitDialog();
-  if (message == WM_COMMAND) {
-    OnCommand(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam));
-    return TRUE;
-  }
-  const std::optional<INT_PTR> handled = OnMessage(message, wParam, lParam);
+  const std::optional<LRESULT> handled = Route(message, wParam, lParam);
   if (!handled) return FALSE;
+  if (DialogReturnsResultDirectly(message)) return static_cast<INT_PTR>(*handled);
   SetWindowLongPtrW(window_, DWLP_MSGRESULT, *handled);
   return TRUE;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The application and dialog layer the skinned windows are built on: dialogs from the two
-// in-memory templates, modal or modeless, one dialog procedure that routes messages to
-// the object (typed handlers, no exceptions across it), message pre-translation by the
-// dialog a message is for, and the modal loop.
+// The dialog layer the skinned windows are built on: dialogs from the two in-memory
+// templates, modal or modeless, one dialog procedure that unpacks every message into the
+// typed handlers (no exceptions across it) and hands each result back the way the dialog
+// manager expects, message pre-translation by the dialog a message is for, the modal loop,
+// and keyboard movement: Tab and Shift+Tab walk the dialog's controls in reading order.
 
-#include <windows.h>
+#include "wintk/Messages.h"
 
-#include <optional>
+#include <vector>
 
 namespace vespera {
 
@@ -15,10 +16,10 @@ namespace vespera {
 inline constexpr int kPopupTemplate = 102;
 inline constexpr int kChildTemplate = 129;
 
-class CDialog {
+class CDialog : public win32::MessageHandlers {
  public:
   CDialog() = default;
-  virtual ~CDialog();
+  ~CDialog() override;
   CDialog(const CDialog&) = delete;
   CDialog& operator=(const CDialog&) = delete;
 
@@ -33,6 +34,14 @@ class CDialog {
   HWND Handle() const { return window_; }
   int TemplateId() const { return templateId_; }
   static CDialog* FromHandle(HWND window);
+  // The dialog of ours that holds the window: its own, or the nearest above it.
+  static CDialog* ContainingDialog(HWND window);
+
+  // Whether the user moves through this dialog by keyboard, so the focus is drawn. Tab
+  // turns it on, a mouse click off.
+  bool KeyboardCues() const { return keyboardCues_; }
+  // The controls Tab stops at, in reading order: rows from the top, each from the left.
+  std::vector<HWND> FocusOrder() const;
 
   // The loop of a program whose windows are dialogs: every message is offered to the
   // pre-translation of the dialog it is for. Ends with WM_QUIT; its exit code.
@@ -43,20 +52,20 @@ class CDialog {
  protected:
   // Before the dialog is shown; true lets the system place the focus.
   virtual BOOL OnInitDialog() { return TRUE; }
-  // A message the dialog handles, with its result; std::nullopt leaves it to the system.
-  virtual std::optional<INT_PTR> OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  virtual void OnCommand(UINT code, UINT id, HWND control);
-  // True swallows the message before it is dispatched.
+  // True swallows the message before it is dispatched. The base moves the focus on Tab.
   virtual bool PreTranslateMessage(MSG& message);
 
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR Route(UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Answer(UINT message, WPARAM wParam, LPARAM lParam);
+  void MoveFocus(bool backwards);
+  void SetKeyboardCues(bool on);
 
   HWND window_ = nullptr;
   int templateId_ = kPopupTemplate;
   bool modal_ = false;
   bool ended_ = false;
+  bool keyboardCues_ = false;
   INT_PTR result_ = 0;
 };
 
