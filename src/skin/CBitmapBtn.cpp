@@ -13,7 +13,9 @@ namespace {
 
 constexpr COLORREF kBorderColour = RGB(224, 224, 224);
 constexpr COLORREF kHoverBorderColour = RGB(74, 74, 74);
-constexpr COLORREF kFocusColour = RGB(0x35, 0xC8, 0xFF);  // the skin's accent
+constexpr COLORREF kFocusColour = RGB(255, 255, 255);  // reads on the accent face and on the dark ones
+constexpr int kFocusInset = 3;
+constexpr int kFocusCornerDiameter = 8;
 
 // A one-pixel frame in a colour, drawn with the DC's own brush, so no brush is made.
 void DrawFrame(HDC surface, RECT frame, COLORREF colour) {
@@ -201,9 +203,13 @@ void CBitmapBtn::DrawCaption(HDC surface, RECT textRectangle, COLORREF colour) {
   DrawTextW(surface, win32::Wide(text), static_cast<int>(text.size()), &textRectangle, CaptionFormat());
 }
 
-// The keyboard focus: a frame in the accent colour just inside the edge.
+// The keyboard focus: a thin rounded ring inside the edge, drawn with the DC's own pen.
 void CBitmapBtn::DrawFocus(HDC surface, int width, int height) const {
-  DrawFrame(surface, {1, 1, width - 1, height - 1}, kFocusColour);
+  SetDCPenColor(surface, kFocusColour);
+  const win32::ScopedSelection pen(surface, GetStockObject(DC_PEN));
+  const win32::ScopedSelection brush(surface, GetStockObject(NULL_BRUSH));
+  RoundRect(surface, kFocusInset, kFocusInset, width - kFocusInset, height - kFocusInset, kFocusCornerDiameter,
+            kFocusCornerDiameter);
 }
 
 bool CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& item) {

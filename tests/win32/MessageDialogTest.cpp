@@ -7,6 +7,9 @@
 #include "platform/win32/WideText.h"
 #include "win32/SkinTestSupport.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace vespera::test {
 namespace {
 
@@ -193,6 +196,50 @@ TEST_F(MessageDialogTest, PicturesThatAreMissingOrBrokenLeaveEmptyFaces) {
   }
   EXPECT_EQ(GdiObjectCount(), before);
   DeleteFileW(win32::Wide(broken));
+}
+
+
+// The layout document with every font face the skin names replaced by one the system
+// lacks, for the length of a test; the shipped one comes back.
+class ScopedLayoutWithoutItsFont {
+ public:
+  ScopedLayoutWithoutItsFont() {
+    const std::u16string path = SkinProgramFolder() + u"Skins\\1920x1080\\Buttons.xml";
+    std::string text;
+    if (FILE* file = _wfopen(win32::Wide(path), L"rb")) {
+      char buffer[4096];
+      for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, read);
+      fclose(file);
+    }
+    for (std::size_t at; (at = text.find("Noto Sans")) != std::string::npos;) text.replace(at, 9, "No Such Face");
+    Skin().layout.LoadBytes(text);
+    Skin().layout.Parse();
+  }
+  ~ScopedLayoutWithoutItsFont() {
+    LoadDocument(Skin().layout, SkinProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
+  }
+};
+
+TEST_F(MessageDialogTest, AFontTheSystemLacksGivesWayToAnotherAndEveryTextStillShows) {
+  const ScopedLayoutWithoutItsFont layout;
+  const DWORD before = GdiObjectCount();
+  {
+    CWarnDlg dialog;
+    dialog.SetMessageSection(u"WARN_RESET");
+    ASSERT_TRUE(dialog.CreateFromTemplate(nullptr, kPopupTemplate));
+    const DrawnButton ok = DrawButton(dialog.OkButton(), 0);
+    const auto white = std::count_if(ok.pixels.begin(), ok.pixels.end(), [](std::uint32_t pixel) {
+      return (pixel & 0xFF) > 0xF0 && ((pixel >> 8) & 0xFF) > 0xF0 && ((pixel >> 16) & 0xFF) > 0xF0;
+    });
+    EXPECT_GT(white, 20) << "the caption is drawn in a font the system has";
+    int lightInMessage = 0;  // the message's place: (24, 64) to (436, 156)
+    for (int y = 64; y < 156; y += 3) {
+      for (int x = 24; x < 436; x += 3) lightInMessage += (PixelOf(dialog.NormalPicture(), x, y) & 0xFF) > 0xA0;
+    }
+    EXPECT_GT(lightInMessage, 20) << "the message is drawn into the picture";
+    DestroyWindow(dialog.Handle());
+  }
+  EXPECT_EQ(GdiObjectCount(), before);
 }
 
 }  // namespace

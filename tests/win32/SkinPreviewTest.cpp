@@ -225,6 +225,27 @@ TEST_F(SkinPreviewTest, ButtonsSitAtTheirPlacesInsideTheMaskOutlineAndShowEveryS
   }
 }
 
+// Every button of the main window's strip and of the two pop-ups is a Tab stop and has a
+// name a screen reader can read, in every language folder.
+TEST_F(SkinPreviewTest, EveryButtonIsATabStopWithANameInEveryLanguage) {
+  const Preview previews[] = {MainWindow(), InfoDialog(), HookDialog("key capture", u"HOOK_KB", u"hook_dialog.bmp")};
+  for (const char16_t* folder : {u"", u"Lang\\EN\\", u"Lang\\French\\", u"Lang\\German\\"}) {
+    const ScopedLanguage language(folder);
+    for (const Preview& preview : previews) {
+      SkinPreview dialog(preview);
+      Open(dialog);
+      const std::vector<HWND> order = dialog.FocusOrder();
+      EXPECT_EQ(order.size(), preview.buttons.size()) << preview.name;
+      for (HWND stop : order) {
+        const win32::ComPtr<IAccessible> object = AccessibleOf(stop);
+        ASSERT_TRUE(object) << preview.name;
+        const std::optional<std::wstring> name = AccessibleNameOf(*object.get());
+        EXPECT_TRUE(name && !name->empty()) << preview.name << " " << Name(folder);
+      }
+    }
+  }
+}
+
 TEST_F(SkinPreviewTest, PreviewsWithTheirTextsForTheDocumentation) {
   const Preview previews[] = {MainWindow(), InfoDialog(),
                               HookDialog("key capture", u"HOOK_KB", u"hook_dialog.bmp"),

@@ -142,6 +142,23 @@ void PressKey(WORD key, bool shift) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+win32::ComPtr<IAccessible> AccessibleOf(HWND control) {
+  win32::ComPtr<IAccessible> object;
+  AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.put_void());
+  return object;
+}
+
+std::optional<std::wstring> AccessibleNameOf(IAccessible& object) {
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  if (object.get_accName(self, &name) != S_OK) return std::nullopt;
+  std::wstring text = name != nullptr ? std::wstring(name, SysStringLen(name)) : std::wstring();
+  SysFreeString(name);
+  return text;
+}
+
 DWORD GdiObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
 
 DWORD UserObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS); }

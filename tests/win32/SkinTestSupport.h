@@ -7,10 +7,12 @@
 #include "skin/Pictures.h"
 
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,11 @@ void MouseButton(bool down);
 
 // A key pressed and released by real keyboard input, with Shift held when asked.
 void PressKey(WORD key, bool shift = false);
+
+// The control's accessible object as this process's screen-reader calls get it, and the
+// name it answers (nullopt when it answers none).
+win32::ComPtr<IAccessible> AccessibleOf(HWND control);
+std::optional<std::wstring> AccessibleNameOf(IAccessible& object);
 
 // The GDI objects and the user objects (windows, menus, icons...) this process holds.
 DWORD GdiObjectCount();

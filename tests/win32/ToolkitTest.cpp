@@ -224,19 +224,14 @@ TEST_F(ControlLifetimeTest, AScreenReaderAskingADestroyedControlGetsAnErrorNotAC
   auto button = std::make_unique<CBitmapBtn>();
   ASSERT_TRUE(button->Create(host_.Handle(), {10, 10, 60, 40}));
   button->SetCaption(u"Apply");
-  win32::ComPtr<IAccessible> object;
-  ASSERT_EQ(AccessibleObjectFromWindow(button->Handle(), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                                       object.put_void()),
-            S_OK);
+  const win32::ComPtr<IAccessible> object = AccessibleOf(button->Handle());
+  ASSERT_TRUE(object);
+  EXPECT_EQ(AccessibleNameOf(*object.get()), L"Apply");
+  button.reset();
   VARIANT self{};
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
   BSTR name = nullptr;
-  ASSERT_EQ(object->get_accName(self, &name), S_OK);
-  EXPECT_STREQ(name, L"Apply");
-  SysFreeString(name);
-  button.reset();
-  name = nullptr;
   EXPECT_EQ(object->get_accName(self, &name), CO_E_OBJNOTCONNECTED);
   EXPECT_EQ(name, nullptr);
 }
@@ -250,9 +245,7 @@ void OpenPaintAndClose(CBaseDlg& dialog) {
   SendMessageW(dialog.Handle(), WM_PAINT, 0, 0);
   for (HWND child = GetWindow(dialog.Handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     SendMessageW(child, WM_PAINT, 0, 0);
-    // A screen reader asks every control once, and lets go.
-    win32::ComPtr<IAccessible> object;
-    AccessibleObjectFromWindow(child, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.put_void());
+    AccessibleOf(child);  // a screen reader asks every control once, and lets go
   }
   DestroyWindow(dialog.Handle());
 }
