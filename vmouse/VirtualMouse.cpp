@@ -1,5 +1,6 @@
 #include "vmouse/VirtualMouse.h"
 
+#include "device/DeviceIdentity.h"
 #include "vmouse/model/ReportBytes.h"
 
 #include <algorithm>
@@ -21,9 +22,6 @@ constexpr auto kSpinWindow = std::chrono::microseconds(300);
 #endif
 
 constexpr std::uint16_t kVendorUsage = 0x0001;
-constexpr std::uint16_t kVendorUsagePage = 0xFF00;
-constexpr std::uint16_t kNormalProductId = 0x4227;
-constexpr std::uint16_t kUpdateProductId = 0x4228;
 
 Report NoticeFlood() {
   Report notice = EventNotice(kEventMaskIndex);

@@ -162,7 +162,8 @@ int CUSBDriver::SetSlotBinding(std::uint16_t deviceIndex, std::uint16_t value,
                                std::uint8_t playMode) {
   DeviceReport report = MakeRequest(kWriteSettingClass, kSlotBindingSub, deviceIndex);
   report[4] = static_cast<std::uint8_t>(value);
-  report[5] = static_cast<std::uint8_t>(((value >> 8) & 0x03) | 0x1C | ((playMode & 0x07) << 5));
+  report[5] = static_cast<std::uint8_t>(((value >> 8) & 0x03) | kBindingFixedBits |
+                                        ((playMode & 0x07) << 5));
   return Exchange(report, Pause::None);
 }
 

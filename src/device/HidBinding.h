@@ -11,6 +11,7 @@
 // reach the callback on a thread of the library, with length 65: byte 0 is the report
 // number, bytes 1 to 64 the report.
 
+#include "device/DeviceIdentity.h"
 #include "platform/MessageWindow.h"
 
 #include <cstdint>
@@ -19,11 +20,6 @@ namespace vespera {
 
 inline constexpr std::uint32_t kHidNotifyMessage = 1282;  // WM_HID_NOTIFY
 inline constexpr std::uint32_t kHidInputLength = 65;
-
-inline constexpr std::uint32_t kMouseVendorId = 0x0566;
-inline constexpr std::uint32_t kNormalProductId = 0x4227;
-inline constexpr std::uint32_t kUpdateProductId = 0x4228;
-inline constexpr std::uint32_t kVendorUsagePage = 0xFF00;
 
 inline constexpr int kNormalInstance = 0;
 inline constexpr int kUpdateInstance = 1;

@@ -1,5 +1,7 @@
 #include "device/SlotTransfer.h"
 
+#include "device/WireCommands.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,7 +49,7 @@ int ReadSlot(CUSBDriver& driver, std::uint16_t deviceIndex, SlotContents& slot) 
 
 int ClearSlot(CUSBDriver& driver, std::uint16_t deviceIndex) {
   const std::array<std::uint8_t, kMaxNameBytes> zeroName{};
-  int result = driver.SetSlotBinding(deviceIndex, 0x3FF, 1);
+  int result = driver.SetSlotBinding(deviceIndex, kEmptySlotBinding, kEmptySlotPlayMode);
   result |= driver.SetSlotName(deviceIndex, zeroName);
   return result;
 }

@@ -34,7 +34,7 @@ struct SlotContents {
 // Name, binding, then events until an end event, 200 events or a failed command.
 int ReadSlot(CUSBDriver& driver, std::uint16_t deviceIndex, SlotContents& slot);
 
-// Binding 0x3FF with play mode 1, then a name of zero bytes.
+// The empty binding, then a name of zero bytes.
 int ClearSlot(CUSBDriver& driver, std::uint16_t deviceIndex);
 
 }  // namespace vespera

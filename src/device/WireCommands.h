@@ -1,6 +1,7 @@
 #pragma once
 // The command classes (report byte 0) and sub-commands (byte 1) of the mouse's vendor
-// protocol, shared by the driver and the virtual mouse.
+// protocol and the fixed values in their data, shared by the driver, the settings and the
+// virtual mouse.
 
 #include <cstdint>
 
@@ -42,6 +43,15 @@ inline constexpr std::uint8_t kKeyFunctionSub = 0x20;
 inline constexpr std::uint8_t kPerformanceSub = 0x40;
 inline constexpr std::uint8_t kWheelFlagsSub = 0x41;
 inline constexpr std::uint8_t kReportIntervalSub = 0xF0;
+
+// A slot binding is a 10-bit value and a 3-bit play mode; bits 2-4 of its second byte are
+// always set. An empty slot plays no macro, and the button does its key function.
+inline constexpr std::uint8_t kBindingFixedBits = 0x1C;
+inline constexpr std::uint16_t kEmptySlotBinding = 0x3FF;
+inline constexpr std::uint8_t kEmptySlotPlayMode = 1;
+
+// The key function that makes a button do its own default.
+inline constexpr std::uint16_t kOwnDefaultDeviceCode = 0x00FF;
 
 // Class 0x53: the events of the device index the last slot command named.
 inline constexpr std::uint8_t kSlotEventsClass = 0x53;

@@ -1,6 +1,7 @@
 #include "settings/ButtonTransfer.h"
 
 #include "device/SlotTransfer.h"
+#include "device/WireCommands.h"
 #include "settings/FunctionCatalogue.h"
 #include "settings/KeyCodes.h"
 #include "settings/MacroFiles.h"
@@ -13,8 +14,6 @@ namespace vespera {
 
 namespace {
 
-constexpr std::uint16_t kEmptyBinding = 0x3FF;
-constexpr std::uint8_t kEmptyPlayMode = 1;
 constexpr std::uint8_t kWheelStepPlayMode = 2;
 // The wait in milliseconds after a wheel step a button plays: longer on the wheel's own
 // two buttons than on the seven before them.
@@ -59,7 +58,8 @@ int SendWheelStep(CUSBDriver& driver, int button, std::uint16_t code) {
   header[4] = static_cast<std::uint8_t>(code >> 8);
   int result = driver.SetSlotName(index, std::span(header).first(driver.NameLength()));
   const int nativeButton = code == function::kScrollUp ? kWheelUpButton : kWheelDownButton;
-  if (button == nativeButton) return result | driver.SetSlotBinding(index, kEmptyBinding, kEmptyPlayMode);
+  if (button == nativeButton)
+    return result | driver.SetSlotBinding(index, kEmptySlotBinding, kEmptySlotPlayMode);
 
   result |= driver.SetSlotBinding(index, kButtonSlotCodes[button], kWheelStepPlayMode);
   result |= driver.WriteSlotEvents(WheelStepPacket(button, code), 2, true);

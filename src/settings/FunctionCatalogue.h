@@ -44,9 +44,6 @@ extern const std::array<DeviceCodeRow, kDeviceCodeRowCount> kDeviceCodeTable;
 std::optional<std::uint16_t> DeviceCodeOf(std::uint16_t functionCode);
 std::optional<std::uint16_t> FunctionCodeOfDevice(std::uint16_t deviceCode);
 
-// Device code 0x00FF: the button's own default.
-inline constexpr std::uint16_t kOwnDefaultDeviceCode = 0x00FF;
-
 // Slot code of each button (index 0..8); for buttons 0..4 also the device code of their
 // own function.
 inline constexpr std::array<std::uint8_t, kButtonCount> kButtonSlotCodes = {

@@ -1,11 +1,11 @@
 #include "vmouse/model/ButtonPress.h"
 
+#include "device/WireCommands.h"
+
 namespace vespera::vmouse {
 
 namespace {
 
-constexpr std::uint16_t kEmptyBinding = 0x3FF;
-constexpr std::uint16_t kOwnDefault = 0x00FF;
 constexpr int kWheelUpButton = 7;
 constexpr int kWheelDownButton = 8;
 
@@ -25,7 +25,7 @@ ButtonPress PressButton(const ProfileData& profile, int button) {
     return press;
   }
   const SlotData& slot = profile.slots[button];
-  if (slot.bindingValue != kEmptyBinding) {
+  if (slot.bindingValue != kEmptySlotBinding) {
     press.kind = ButtonPress::Kind::Macro;
     press.code = slot.bindingValue;
     press.playMode = slot.playMode;
@@ -34,7 +34,7 @@ ButtonPress PressButton(const ProfileData& profile, int button) {
   }
   const std::uint16_t code = profile.keyFunctions[button];
   const bool wheelStep = button == kWheelUpButton || button == kWheelDownButton;
-  if (code == kOwnDefault) press.code = wheelStep ? 0x0000 : kOwnFunctionCodes[button];
+  if (code == kOwnDefaultDeviceCode) press.code = wheelStep ? 0x0000 : kOwnFunctionCodes[button];
   else press.code = code;
   return press;
 }

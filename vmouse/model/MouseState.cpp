@@ -1,12 +1,14 @@
 #include "vmouse/model/MouseState.h"
 
+#include "device/DeviceIdentity.h"
+#include "device/WireCommands.h"
+
 #include <string_view>
 
 namespace vespera::vmouse {
 namespace {
 
 constexpr std::uint8_t kErasedByte = 0xFF;
-constexpr std::uint16_t kOwnDefaultFunction = 0x00FF;
 
 // Two stages, 800 and 1600 CPI (CPI index 8 and 16 on both axes), no angle correction, the
 // manual lift-off distance at its lowest setting (a host slider value of 10).
@@ -36,7 +38,7 @@ void PutU32(InfoBlock& block, int at, std::uint32_t value) {
 ProfileData FactoryProfile() {
   ProfileData profile;
   profile.name.fill(kErasedByte);
-  profile.keyFunctions.fill(kOwnDefaultFunction);
+  profile.keyFunctions.fill(kOwnDefaultDeviceCode);
   for (SlotData& slot : profile.slots) slot.name.fill(kErasedByte);
   profile.sensor = kFactorySensorBlock;
   profile.reportInterval = 1;
@@ -52,8 +54,8 @@ InfoBlock DefaultFirmwareInfo() {
   // Four words that identify the mouse (vendor, product, model, board revision), then
   // the hardware id of its board.
   InfoBlock info{};
-  PutU32(info, 0, 0x0566);
-  PutU32(info, 4, 0x4227);
+  PutU32(info, 0, kMouseVendorId);
+  PutU32(info, 4, kNormalProductId);
   PutU32(info, 8, 0x0914);
   PutU32(info, 12, 0x0001);
   PutU16(info, 16, 0x0001);

@@ -3,6 +3,8 @@
 // the mouse runs with, `committed` what StoreSettings last saved and what a power cycle
 // brings back.
 
+#include "device/WireCommands.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -30,17 +32,17 @@ using DeviceEvent = std::array<std::uint8_t, 4>;
 using NameBytes = std::array<std::uint8_t, kMaxNameLength>;  // erased flash reads 0xFF
 
 struct SlotData {
-  std::uint16_t bindingValue = 0x3FF;  // 10 bits; 0x3FF is an empty slot
-  std::uint8_t playMode = 1;           // 3 bits
-  NameBytes name{};                    // set to all 0xFF by the factory defaults
-  std::vector<DeviceEvent> events;     // as written, end event included
+  std::uint16_t bindingValue = kEmptySlotBinding;  // 10 bits
+  std::uint8_t playMode = kEmptySlotPlayMode;      // 3 bits
+  NameBytes name{};                                // set to all 0xFF by the factory defaults
+  std::vector<DeviceEvent> events;                 // as written, end event included
 
   bool operator==(const SlotData&) const = default;
 };
 
 struct ProfileData {
   NameBytes name{};                                    // all 0xFF when never named
-  std::array<std::uint16_t, kButtonCount> keyFunctions{};  // device codes; 0x00FF own default
+  std::array<std::uint16_t, kButtonCount> keyFunctions{};  // device codes
   std::array<SlotData, kDeviceIndexCount> slots{};
   std::array<std::uint8_t, 10> sensor{};               // the SensorBlock
   std::uint8_t reportInterval = 1;                     // milliseconds

@@ -12,7 +12,6 @@ constexpr int kEventsPerReport = 15;  // 60 data bytes of four-byte events
 constexpr int kEventSize = 4;
 constexpr DeviceEvent kErasedEvent = {0xFF, 0xFF, 0xFF, 0xFF};  // reads as an end event
 
-constexpr std::uint8_t kBindingFixedBits = 0x1C;  // bits 2-4 of the binding's second byte
 constexpr int kPlayModeShift = 5;
 
 // A name command carries its profile or device index in byte 2 alone.

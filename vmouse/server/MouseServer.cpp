@@ -1,5 +1,7 @@
 #include "vmouse/server/MouseServer.h"
 
+#include "device/DeviceIdentity.h"
+
 #include <algorithm>
 #include <array>
 
@@ -9,7 +11,6 @@ namespace {
 
 // How often blocked threads look at the stop flag.
 constexpr int kPollMilliseconds = 100;
-constexpr std::uint16_t kMouseVendorId = 0x0566;
 
 wire::InterfaceRecord RecordOf(const MouseInterface& interface, bool arrived) {
   return {arrived, interface.id, kMouseVendorId, interface.productId, interface.usage,
