@@ -60,6 +60,7 @@ class CBitmapBtn : public win32::Control {
   void SetTooltip(std::u16string_view text);
   void SetChecked(bool latched);
   bool IsChecked() const { return latched_; }
+  bool IsToggle() const { return toggle_ != 0; }
   bool IsHovered() const { return hover_; }
   // The outline of the mask picture in the file; "error" when it cannot be made.
   void SetShapeFromFile(const std::u16string& file);

@@ -11,8 +11,6 @@
 
 #include <oleacc.h>
 
-#include <map>
-#include <sstream>
 
 namespace vespera::test {
 namespace {
@@ -119,42 +117,6 @@ TEST_F(KeyboardAccessTest, AMouseClickHidesTheFocusAgain) {
 }
 
 // --- screen readers ---
-
-struct ReadControl {
-  std::wstring name;
-  long role = 0;
-  long state = 0;
-};
-
-std::wstring FromUtf8(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-// What the probe, a second process, reads of every control of the window.
-std::map<HWND, ReadControl> ReadFromAnotherProcess(HWND window) {
-  ProbeProcess probe;
-  std::map<HWND, ReadControl> controls;
-  if (!probe.Start(L"accessibility_probe.exe", L"list " + std::to_wstring(reinterpret_cast<UINT_PTR>(window)))) {
-    ADD_FAILURE() << "the probe did not start";
-    return controls;
-  }
-  while (const std::optional<std::string> line = probe.ReadLine(5000)) {
-    if (line->empty() || (*line)[0] == '\t') continue;  // items of lists
-    std::istringstream fields(*line);
-    std::string handle, name, role, state;
-    std::getline(fields, handle, '\t');
-    std::getline(fields, name, '\t');
-    std::getline(fields, role, '\t');
-    std::getline(fields, state, '\t');
-    controls[reinterpret_cast<HWND>(std::stoull(handle))] =
-        ReadControl{FromUtf8(name), std::stol(role), static_cast<long>(std::stoul(state, nullptr, 16))};
-  }
-  EXPECT_EQ(probe.WaitForExit(5000), 0u);
-  return controls;
-}
 
 TEST_F(KeyboardAccessTest, AScreenReaderHearsEveryButtonsNameRoleAndState) {
   EnableWindow(warning_.CancelButton().Handle(), FALSE);

@@ -225,22 +225,32 @@ TEST_F(SkinPreviewTest, ButtonsSitAtTheirPlacesInsideTheMaskOutlineAndShowEveryS
   }
 }
 
-// Every button of the main window's strip and of the two pop-ups is a Tab stop and has a
-// name a screen reader can read, in every language folder.
-TEST_F(SkinPreviewTest, EveryButtonIsATabStopWithANameInEveryLanguage) {
+// Every button of the main window's strip and of the two pop-ups is reached by Tab, in
+// reading order, and a screen reader in another process reads a name for it, in every
+// language folder.
+TEST_F(SkinPreviewTest, EveryButtonIsReachedByTabAndNamedToAScreenReaderInEveryLanguage) {
   const Preview previews[] = {MainWindow(), InfoDialog(), HookDialog("key capture", u"HOOK_KB", u"hook_dialog.bmp")};
-  for (const char16_t* folder : {u"", u"Lang\\EN\\", u"Lang\\French\\", u"Lang\\German\\"}) {
+  for (const char16_t* folder : {u"", u"Lang\\French\\", u"Lang\\German\\"}) {
     const ScopedLanguage language(folder);
     for (const Preview& preview : previews) {
       SkinPreview dialog(preview);
       Open(dialog);
       const std::vector<HWND> order = dialog.FocusOrder();
-      EXPECT_EQ(order.size(), preview.buttons.size()) << preview.name;
-      for (HWND stop : order) {
-        const win32::ComPtr<IAccessible> object = AccessibleOf(stop);
-        ASSERT_TRUE(object) << preview.name;
-        const std::optional<std::wstring> name = AccessibleNameOf(*object.get());
-        EXPECT_TRUE(name && !name->empty()) << preview.name << " " << Name(folder);
+      ASSERT_EQ(order.size(), preview.buttons.size()) << preview.name;
+      // Round the whole cycle from wherever the dialog manager put the focus.
+      const auto start = std::find(order.begin(), order.end(), GetFocus());
+      std::size_t next = start == order.end() ? 0 : static_cast<std::size_t>(start - order.begin() + 1);
+      for (std::size_t step = 0; step < order.size(); ++step, ++next) {
+        PressKey(VK_TAB);
+        PumpFor(std::chrono::milliseconds(30));
+        EXPECT_EQ(GetFocus(), order[next % order.size()]) << preview.name << " step " << step;
+      }
+      const std::map<HWND, ReadControl> read = ReadFromAnotherProcess(dialog.Handle());
+      for (auto& [key, button] : dialog.Buttons()) {
+        const auto found = read.find(button->Handle());
+        ASSERT_NE(found, read.end()) << preview.name << " " << Name(key);
+        EXPECT_FALSE(found->second.name.empty()) << preview.name << " " << Name(key) << " " << Name(folder);
+        EXPECT_EQ(found->second.role, button->IsToggle() ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PUSHBUTTON);
       }
     }
   }

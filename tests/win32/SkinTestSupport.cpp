@@ -1,5 +1,7 @@
 #include "win32/SkinTestSupport.h"
 
+#include "program/ProbeProcess.h"
+
 #include "platform/win32/WideText.h"
 #include "wintk/CApplication.h"
 #include "wintk/CDialog.h"
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <vector>
 #include <thread>
 
@@ -157,6 +160,42 @@ std::optional<std::wstring> AccessibleNameOf(IAccessible& object) {
   std::wstring text = name != nullptr ? std::wstring(name, SysStringLen(name)) : std::wstring();
   SysFreeString(name);
   return text;
+}
+
+namespace {
+
+std::wstring FromUtf8(const std::string& text) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+}  // namespace
+
+// The probe prints a line a control: window, name, role and state in hexadecimal, then
+// the item count, separated by tabs; a list's items follow on lines of their own that
+// start with a tab.
+std::map<HWND, ReadControl> ReadFromAnotherProcess(HWND window) {
+  ProbeProcess probe;
+  std::map<HWND, ReadControl> controls;
+  if (!probe.Start(L"accessibility_probe.exe", L"list " + std::to_wstring(reinterpret_cast<UINT_PTR>(window)))) {
+    ADD_FAILURE() << "the probe did not start";
+    return controls;
+  }
+  while (const std::optional<std::string> line = probe.ReadLine(5000)) {
+    if (line->empty() || (*line)[0] == '\t') continue;
+    std::istringstream fields(*line);
+    std::string handle, name, role, state;
+    std::getline(fields, handle, '\t');
+    std::getline(fields, name, '\t');
+    std::getline(fields, role, '\t');
+    std::getline(fields, state, '\t');
+    controls[reinterpret_cast<HWND>(std::stoull(handle))] =
+        ReadControl{FromUtf8(name), std::stol(role), static_cast<long>(std::stoul(state, nullptr, 16))};
+  }
+  EXPECT_EQ(probe.WaitForExit(5000), 0u);
+  return controls;
 }
 
 DWORD GdiObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,15 @@ void PressKey(WORD key, bool shift = false);
 // name it answers (nullopt when it answers none).
 win32::ComPtr<IAccessible> AccessibleOf(HWND control);
 std::optional<std::wstring> AccessibleNameOf(IAccessible& object);
+
+// What a screen reader in another process (the accessibility probe beside the tests) reads
+// of every control of the window, by the control's window.
+struct ReadControl {
+  std::wstring name;
+  long role = 0;
+  long state = 0;  // STATE_SYSTEM_* flags
+};
+std::map<HWND, ReadControl> ReadFromAnotherProcess(HWND window);
 
 // The GDI objects and the user objects (windows, menus, icons...) this process holds.
 DWORD GdiObjectCount();
