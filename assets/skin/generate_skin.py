@@ -2,12 +2,15 @@
 """Draws the skin pictures of the configuration program's dialogs from the layout document,
 so that every face sits exactly where the layout puts its control.
 
-    generate_skin.py BUTTONS_XML OUTPUT_SKINS_FOLDER
+    generate_skin.py BUTTONS_XML OUTPUT_SKINS_FOLDER [RESOURCE_FOLDER]
 
 Writes Windows bitmaps (the system picture loader reads them) into OUTPUT/PopDlg and
 OUTPUT/1920x1080: for each dialog its normal, over, down and disabled pictures and its
-mask (white outside the window). The look: a dark surface, one accent colour, rounded
-corners, state faces that differ clearly.
+mask (white outside the window). The pop-up menu's pictures are bands of one row each,
+and its sub-menu faces are baseline JPEG files. With RESOURCE_FOLDER it also writes the
+two small pictures of the programs' resource script there: the sub-menu arrow and the
+scroll bar. The look: a dark surface, one accent colour, rounded corners, state faces that
+differ clearly.
 """
 import os
 import sys
@@ -33,6 +36,17 @@ FIELD = (17, 19, 23)
 GLYPH = (140, 148, 163)
 GLYPH_DISABLED = (58, 63, 72)
 WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)  # the resource pictures' transparent colour
+# The pop-up menu floats a shade above the page; a sub-menu a shade above that.
+MENU = (30, 33, 40)
+MENU_SEPARATOR = (37, 41, 49)
+MENU_OVER = (44, 49, 59)
+MENU_DOWN = (16, 96, 130)  # the accent, dark enough under white text
+MENU_DISABLED = (25, 27, 33)
+SUB_MENU = (35, 39, 48)
+SUB_MENU_SEPARATOR = (43, 48, 57)
+SUB_MENU_OVER = (50, 57, 69)
+SCROLL_TRACK = (24, 27, 33)
 CORNER = 12
 BUTTON_CORNER = 8
 FONT_FOLDER = "/usr/share/fonts/truetype/noto"
@@ -79,6 +93,9 @@ class Layout:
 
     def number(self, key):
         return int(self.section.find(key).text)
+
+    def attribute(self, key, name):
+        return int(self.section.find(key).get(name))
 
 
 # --- shared drawing ---
@@ -291,6 +308,80 @@ def progress_dialog(root, section, bar_top, folder, prefix):
     save_states(size, draw_face, folder, prefix, ("normal", "over"))
 
 
+# --- the pop-up menu ---
+
+@dataclass(frozen=True)
+class Band:
+    """The look of one menu row. Each row cuts its face from its own band of the picture,
+    so every band of a picture is drawn alike."""
+    fill: tuple
+    separator: Optional[tuple] = None  # a hairline along the band's bottom
+    marker: bool = False               # the accent bar at the left edge
+
+
+MENU_BANDS = {
+    "normal": Band(MENU, MENU_SEPARATOR),
+    "over": Band(MENU_OVER, marker=True),
+    "down": Band(MENU_DOWN, marker=True),
+    "disable": Band(MENU_DISABLED),
+}
+SUB_MENU_BANDS = {
+    "SubMenu": Band(SUB_MENU, SUB_MENU_SEPARATOR),
+    "SubSubMenu": Band(SUB_MENU_OVER, marker=True),
+}
+SEPARATOR_INSET = 12
+MARKER_WIDTH = 3
+MARKER_INSET = 6  # from the band's top and bottom
+
+
+def menu_picture(size, row_height, band):
+    image = Image.new("RGB", size, band.fill)
+    draw = ImageDraw.Draw(image)
+    for top in range(0, size[1], row_height):
+        bottom = top + row_height - 1
+        if band.separator is not None:
+            draw.line([(SEPARATOR_INSET, bottom), (size[0] - 1 - SEPARATOR_INSET, bottom)], fill=band.separator)
+        if band.marker:
+            draw.rectangle([0, top + MARKER_INSET, MARKER_WIDTH - 1, bottom - MARKER_INSET], fill=ACCENT)
+    return image
+
+
+def popup_menu(root, folder):
+    """The menu's state pictures and mask, and the faces of the macros' sub-menus."""
+    layout = Layout(root, "BUTTON_SETTING")
+    left, top, right, bottom = layout.box("LIST_FUNC")
+    size = right - left, bottom - top
+    row_height = layout.attribute("LIST_FUNC", "ITEM_HEIGHT")
+    if size[1] != row_height * layout.attribute("LIST_FUNC", "ITEM_NUM") or size[1] <= 2 * row_height:
+        sys.exit("LIST_FUNC: the menu must be ITEM_NUM rows of ITEM_HEIGHT, more than two rows tall")
+    for state, band in MENU_BANDS.items():
+        menu_picture(size, row_height, band).save(os.path.join(folder, f"menu_{state}.bmp"), "BMP")
+    save_mask(size, os.path.join(folder, "menu_mask.bmp"))
+    for name, band in SUB_MENU_BANDS.items():
+        # Baseline, full colour resolution: the accent bar keeps its edges.
+        menu_picture(size, row_height, band).save(os.path.join(folder, f"{name}.jpg"), "JPEG", quality=95,
+                                                  progressive=False, subsampling=0)
+
+
+# --- the resource script's pictures ---
+
+def menu_arrow(path):
+    """The chevron that marks an item with a sub-menu, 7 x 11, two pixels thick, without
+    smoothing: black is drawn transparent, so a blended edge would show dark."""
+    image = Image.new("RGB", (7, 11), BLACK)
+    for y in range(11):
+        x = 5 - abs(5 - y)
+        image.putpixel((x, y), GLYPH)
+        image.putpixel((x + 1, y), GLYPH)
+    image.save(path, "BMP")
+
+
+def resource_pictures(folder):
+    os.makedirs(folder, exist_ok=True)
+    menu_arrow(os.path.join(folder, "menu_arrow.bmp"))
+    Image.new("RGB", (18, 18), SCROLL_TRACK).save(os.path.join(folder, "scroll_bar.bmp"), "BMP")
+
+
 def main():
     root = ElementTree.parse(sys.argv[1]).getroot()
     output = sys.argv[2]
@@ -305,6 +396,9 @@ def main():
     info_dialog(root, popups)
     progress_dialog(root, "LOAD_KEYBOARD", Layout(root, "LOAD_KEYBOARD").box("RECT_PROGRESS")[1], popups, "loading")
     progress_dialog(root, "LOADING", Layout(root, "LOADING").number("PROGRESS"), main_folder, "progress")
+    popup_menu(root, main_folder)
+    if len(sys.argv) > 3:
+        resource_pictures(sys.argv[3])
 
 
 if __name__ == "__main__":
