@@ -43,14 +43,28 @@ function(vespera_add_program target)
     RUNTIME_OUTPUT_DIRECTORY ${VESPERA_PROGRAM_FOLDER})
 endfunction()
 
-# The skin pictures, drawn from the layout document into the program folder.
+# The skin pictures, drawn from the layout document into the program folder, and the two
+# bitmap resources of the skinned lists (the scroll bar's, 131, and the sub-menu arrow,
+# 132) for the resource script of the programs that show lists.
 set(VESPERA_SKIN_LAYOUT ${PROJECT_SOURCE_DIR}/assets/program/Skins/1920x1080/Buttons.xml)
 set(VESPERA_SKIN_STAMP ${CMAKE_BINARY_DIR}/assets/skin.stamp)
+set(VESPERA_SKIN_RESOURCE_FOLDER ${CMAKE_BINARY_DIR}/assets/skin_resources)
 add_custom_command(
   OUTPUT ${VESPERA_SKIN_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VESPERA_SKIN_RESOURCE_FOLDER}
   COMMAND ${VESPERA_PYTHON} ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${VESPERA_SKIN_LAYOUT}
-          ${VESPERA_PROGRAM_FOLDER}/Skins
+          ${VESPERA_PROGRAM_FOLDER}/Skins ${VESPERA_SKIN_RESOURCE_FOLDER}
   COMMAND ${CMAKE_COMMAND} -E touch ${VESPERA_SKIN_STAMP}
   DEPENDS ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${VESPERA_SKIN_LAYOUT}
   COMMENT "Drawing the skin pictures")
 add_custom_target(vespera_skin_pictures ALL DEPENDS ${VESPERA_SKIN_STAMP})
+
+# vespera_add_skin_resources(<target>): the skinned lists' bitmap resources in the target.
+set(VESPERA_SKIN_RESOURCES_RC ${CMAKE_BINARY_DIR}/assets/SkinResources.rc)
+set(SKIN_RESOURCE_FOLDER ${VESPERA_SKIN_RESOURCE_FOLDER})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/SkinResources.rc.in ${VESPERA_SKIN_RESOURCES_RC} @ONLY)
+set_source_files_properties(${VESPERA_SKIN_RESOURCES_RC} PROPERTIES OBJECT_DEPENDS ${VESPERA_SKIN_STAMP})
+function(vespera_add_skin_resources target)
+  target_sources(${target} PRIVATE ${VESPERA_SKIN_RESOURCES_RC})
+  add_dependencies(${target} vespera_skin_pictures)
+endfunction()

@@ -118,6 +118,11 @@ void CBitmapBtn::SetTooltip(std::u16string_view text) {
   SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
 }
 
+void CBitmapBtn::DeactivateTooltip() {
+  if (tooltip_ != nullptr) SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+  tooltipText_.clear();
+}
+
 void CBitmapBtn::SetShapeFromFile(const std::u16string& file) {
   LoadPicture(file, shape_);
   UniqueRegion region = RegionFromMask(shape_.get());
@@ -222,8 +227,11 @@ bool CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& item) {
   if (surface == nullptr) return true;
   BitBlt(surface, 0, 0, width, height, item.hDC, 0, 0, SRCCOPY);  // a missing face draws nothing
   faceSource_.CopyTo(surface, 0, 0, width, height, faces_[static_cast<std::size_t>(choice.face)].get(), 0, 0);
+  DrawBehindCaption(surface, width, height);
   if (border_) DrawFrame(surface, {0, 0, width, height}, hover_ ? kHoverBorderColour : kBorderColour);
-  if (!caption_.empty()) DrawCaption(surface, TextRectangle(), colours_[static_cast<std::size_t>(choice.colour)]);
+  const COLORREF colour = colours_[static_cast<std::size_t>(choice.colour)];
+  if (!caption_.empty()) DrawCaption(surface, TextRectangle(), colour);
+  DrawOverCaption(surface, colour, width, height);
   if (ShowsFocus()) DrawFocus(surface, width, height);
   const int shift = pushOffset_ && pressed ? 1 : 0;
   BitBlt(item.hDC, 0, shift, width, height, surface, 0, 0, SRCCOPY);

@@ -58,6 +58,8 @@ class CBitmapBtn : public win32::Control {
   void SetBorder(bool on) { border_ = on; }
   void SetInverse(bool on) { inverse_ = on; }
   void SetTooltip(std::u16string_view text);
+  // A tooltip the button has shows no more, until the next SetTooltip.
+  void DeactivateTooltip();
   void SetChecked(bool latched);
   bool IsChecked() const { return latched_; }
   bool IsToggle() const { return toggle_ != 0; }
@@ -78,6 +80,10 @@ class CBitmapBtn : public win32::Control {
  protected:
   // Draws the caption into the surface that holds the face.
   virtual void DrawCaption(HDC surface, RECT textRectangle, COLORREF colour);
+  // What a derived button draws over its face before the border and caption, and after
+  // the caption in the caption's colour.
+  virtual void DrawBehindCaption(HDC /*surface*/, int /*width*/, int /*height*/) {}
+  virtual void DrawOverCaption(HDC /*surface*/, COLORREF /*colour*/, int /*width*/, int /*height*/) {}
   // The caption font, made once per font setting and character width.
   HFONT CaptionFont(int characterWidth = 0) const;
   UINT CaptionFormat() const;

@@ -17,10 +17,15 @@ struct TemplateBlock {
   WORD title = 0;
 };
 
-const DLGTEMPLATE* TemplateFor(int templateId) {
+// A pop-up kept out of the taskbar is a tool window from its creation: the X driver under
+// Wine takes a window for one the window manager handles when it starts as an application
+// window, and then waits for the manager each time it closes.
+const DLGTEMPLATE* TemplateFor(int templateId, bool inTaskbar) {
   static const TemplateBlock popup{{WS_POPUP, WS_EX_APPWINDOW, 0, 0, 0, 320, 200}};
+  static const TemplateBlock toolPopup{{WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 320, 200}};
   static const TemplateBlock child{{WS_CHILD, 0, 0, 0, 0, 316, 182}};
-  return &(templateId == kChildTemplate ? child : popup).header;
+  if (templateId == kChildTemplate) return &child.header;
+  return &(inTaskbar ? popup : toolPopup).header;
 }
 
 }  // namespace
@@ -41,7 +46,7 @@ CDialog* CDialog::FromHandle(HWND window) {
 bool CDialog::CreateFromTemplate(HWND parent, int templateId) {
   templateId_ = templateId;
   ended_ = false;
-  CreateDialogIndirectParamW(GetModuleHandleW(nullptr), TemplateFor(templateId), parent, &CDialog::Procedure,
+  CreateDialogIndirectParamW(GetModuleHandleW(nullptr), TemplateFor(templateId, inTaskbar_), parent, &CDialog::Procedure,
                              reinterpret_cast<LPARAM>(this));
   return window_ != nullptr;
 }
@@ -89,7 +94,20 @@ int CDialog::RunMessageLoop() {
   return static_cast<int>(message.wParam);
 }
 
+namespace {
+
+// The wheel turns what lies under the pointer, when that is a window of this thread, rather
+// than the window with the focus.
+void RouteWheelToPointer(MSG& message) {
+  const POINT point{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+  HWND under = WindowFromPoint(point);
+  if (under != nullptr && GetWindowThreadProcessId(under, nullptr) == GetCurrentThreadId()) message.hwnd = under;
+}
+
+}  // namespace
+
 bool CDialog::PreTranslate(MSG& message) {
+  if (message.message == WM_MOUSEWHEEL) RouteWheelToPointer(message);
   for (HWND window = message.hwnd; window != nullptr; window = GetParent(window)) {
     if (CDialog* dialog = FromHandle(window)) {
       if (dialog->PreTranslateMessage(message)) return true;

@@ -54,6 +54,8 @@ class CDialog : public win32::MessageHandlers {
   virtual BOOL OnInitDialog() { return TRUE; }
   // True swallows the message before it is dispatched. The base moves the focus on Tab.
   virtual bool PreTranslateMessage(MSG& message);
+  // Before the window exists: a pop-up that never shows in the taskbar (a menu).
+  void KeepOutOfTaskbar() { inTaskbar_ = false; }
 
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -66,6 +68,7 @@ class CDialog : public win32::MessageHandlers {
   bool modal_ = false;
   bool ended_ = false;
   bool keyboardCues_ = false;
+  bool inTaskbar_ = true;
   INT_PTR result_ = 0;
 };
 

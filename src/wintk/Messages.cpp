@@ -31,6 +31,9 @@ std::optional<LRESULT> Handled(bool handled, LRESULT result = 0) {
 
 bool IsColourRequest(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
 
+// EM_GETSEL (0x00B0) to BM_SETIMAGE's neighbours (0x00FF): the control classes' own requests.
+bool IsControlRequest(UINT message) { return message >= EM_GETSEL && message <= 0x00FF; }
+
 }  // namespace
 
 bool MessageHandlers::DialogReturnsResultDirectly(UINT message) {
@@ -93,6 +96,7 @@ std::optional<LRESULT> MessageHandlers::Route(UINT message, WPARAM wParam, LPARA
     }
     default:
       if (message >= WM_USER) return OnAppMessage(message, wParam, lParam);
+      if (IsControlRequest(message)) return OnControlRequest(message, wParam, lParam);
       return std::nullopt;
   }
 }

@@ -84,6 +84,9 @@ class MessageHandlers {
   virtual HICON OnQueryDragIcon() { return nullptr; }
   // Messages the programs define (WM_USER and up, registered messages).
   virtual std::optional<LRESULT> OnAppMessage(UINT, WPARAM, LPARAM) { return std::nullopt; }
+  // The requests a control class answers (the edit, scroll bar and button messages EM_*,
+  // SBM_* and BM_*), for a control of ours that answers them itself.
+  virtual std::optional<LRESULT> OnControlRequest(UINT, WPARAM, LPARAM) { return std::nullopt; }
 };
 
 }  // namespace vespera::win32

@@ -219,31 +219,53 @@ const ::testing::Environment* const kOle = ::testing::AddGlobalTestEnvironment(n
 
 }  // namespace
 
-bool SaveWindowPicture(HWND window, const std::u16string& name) {
+namespace {
+
+// The windows' outlines joined, in coordinates from the area's top-left corner.
+UniqueRegion OutlineOf(const std::vector<HWND>& windows, const RECT& area) {
+  UniqueRegion joined(CreateRectRgn(0, 0, 0, 0));
+  for (HWND window : windows) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    UniqueRegion outline(CreateRectRgn(0, 0, 0, 0));
+    if (GetWindowRgn(window, outline.get()) == ERROR) {
+      outline.reset(CreateRectRgn(0, 0, place.right - place.left, place.bottom - place.top));
+    }
+    OffsetRgn(outline.get(), place.left - area.left, place.top - area.top);
+    CombineRgn(joined.get(), joined.get(), outline.get(), RGN_OR);
+  }
+  return joined;
+}
+
+}  // namespace
+
+bool SaveWindowPicture(HWND window, const std::u16string& name) { return SaveWindowsPicture({window}, name); }
+
+bool SaveWindowsPicture(const std::vector<HWND>& windows, const std::u16string& name) {
   RECT area{};
-  GetWindowRect(window, &area);
+  for (HWND window : windows) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    UnionRect(&area, &area, &place);
+  }
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
-  HDC screen = GetDC(nullptr);
-  const win32::UniqueMemoryDc memory(CreateCompatibleDC(screen));
+  const win32::WindowDc screen(nullptr);
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
-  const UniqueBitmap picture(CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const UniqueBitmap picture(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   {
-    const win32::ScopedSelection selection(memory.get(), picture.get());
-    // Outside the window's outline the picture shows the key colour, not what lies behind.
+    const win32::PictureSurface memory(screen.get(), picture.get());
+    // Outside the windows' outlines the picture shows the key colour, not what lies behind.
     const win32::UniqueBrush key(CreateSolidBrush(kOutsideWindowColour));
     RECT whole{0, 0, width, height};
     FillRect(memory.get(), &whole, key.get());
-    const UniqueRegion outline(CreateRectRgn(0, 0, 0, 0));
-    if (GetWindowRgn(window, outline.get()) != ERROR) {
-      SelectClipRgn(memory.get(), outline.get());
-    }
-    BitBlt(memory.get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    const UniqueRegion outline = OutlineOf(windows, area);
+    SelectClipRgn(memory.get(), outline.get());
+    BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
     SelectClipRgn(memory.get(), nullptr);
   }
-  ReleaseDC(nullptr, screen);
   GdiFlush();
   CreateDirectoryW(VESPERA_SCREENSHOT_FOLDER_W, nullptr);
   const std::wstring file = std::wstring(VESPERA_SCREENSHOT_FOLDER_W L"\\") + win32::Wide(name);

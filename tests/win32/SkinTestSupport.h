@@ -83,5 +83,7 @@ DWORD UserObjectCount();
 // makes transparent.
 inline constexpr COLORREF kOutsideWindowColour = RGB(255, 0, 255);
 bool SaveWindowPicture(HWND window, const std::u16string& name);
+// The same for several windows together (a menu with its sub-menu).
+bool SaveWindowsPicture(const std::vector<HWND>& windows, const std::u16string& name);
 
 }  // namespace vespera::test

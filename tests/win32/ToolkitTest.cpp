@@ -286,7 +286,7 @@ TEST_P(DialogResourcesTest, OpenedAndClosedAHundredTimesLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogResourcesTest, ::testing::ValuesIn(kDialogs),
-                         [](const ::testing::TestParamInfo<DialogKind>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DialogKind>& kind) { return std::string(kind.param.name); });
 
 }  // namespace
 }  // namespace vespera::test

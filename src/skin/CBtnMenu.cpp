@@ -1,0 +1,648 @@
+#include "skin/CBtnMenu.h"
+
+#include "platform/win32/WideText.h"
+
+#include <algorithm>
+
+namespace vespera {
+
+namespace {
+
+
+// A choice a screen reader asked for, run from the message loop.
+UINT ChooseItemMessage() {
+  static const UINT message = RegisterWindowMessageW(L"VesperaMenuChoose");
+  return message;
+}
+
+ScrollRequest RequestOf(int code) {
+  switch (code) {
+    case SB_LINEUP: return ScrollRequest::LineUp;
+    case SB_LINEDOWN: return ScrollRequest::LineDown;
+    case SB_PAGEUP: return ScrollRequest::PageUp;
+    case SB_PAGEDOWN: return ScrollRequest::PageDown;
+    case SB_THUMBPOSITION: return ScrollRequest::ThumbPosition;
+    case SB_THUMBTRACK: return ScrollRequest::ThumbTrack;
+    case SB_TOP: return ScrollRequest::Top;
+    case SB_BOTTOM: return ScrollRequest::Bottom;
+    default: return ScrollRequest::End;
+  }
+}
+
+}  // namespace
+
+// --- the current popup menu and its items ---
+
+CBtnMenu*& CurrentPopupMenu() {
+  static CBtnMenu* menu = nullptr;
+  return menu;
+}
+
+void AddMenuItem(std::u16string_view text, std::int32_t code, std::int32_t iconId, std::int32_t iconMask,
+                 bool enabled) {
+  if (CBtnMenu* menu = CurrentPopupMenu()) menu->AppendItem(MakeMenuItem(text, code, iconId, iconMask, enabled));
+}
+
+void AddSubMenuItem(int parentIndex, std::u16string_view text, std::int32_t code, std::int32_t iconId,
+                    std::int32_t iconMask, bool enabled) {
+  CBtnMenu* menu = CurrentPopupMenu();
+  if (menu == nullptr || parentIndex < 0 || parentIndex >= static_cast<int>(menu->Items().size())) return;
+  BMPMENUINFO& parent = menu->ItemsToFill()[static_cast<std::size_t>(parentIndex)];
+  if (!parent.subItems) parent.subItems = std::make_shared<MenuItemList>();
+  parent.subItems->push_back(MakeMenuItem(text, code, iconId, iconMask, enabled));
+  parent.hasSubItems = true;
+}
+
+void StretchMenuPicture(UniqueBitmap& picture, int border, int height) {
+  const SIZE size = PictureSize(picture.get());
+  if (size.cx <= 0 || size.cy <= 0 || height <= 0) return;
+  const win32::WindowDc screen(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueBitmap stretched(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!stretched) return;
+  {
+    const win32::PictureSurface from(screen.get(), picture.get());
+    const win32::PictureSurface to(screen.get(), stretched.get());
+    for (const RowCopy& copy : StretchRows(size.cy, border, height)) {
+      BitBlt(to.get(), 0, copy.targetRow, size.cx, copy.rows, from.get(), 0, copy.sourceRow, SRCCOPY);
+    }
+  }
+  picture = std::move(stretched);
+}
+
+// --- building ---
+
+CBtnMenu::CBtnMenu(HWND owner) : owner_(owner), accessible_(*this) { KeepOutOfTaskbar(); }
+
+CBtnMenu::~CBtnMenu() {
+  accessible_.Disconnect();
+  if (CurrentPopupMenu() == this) CurrentPopupMenu() = nullptr;
+  subMenu_.reset();
+}
+
+void CBtnMenu::SetMenuPictures(HBITMAP normal, HBITMAP over, HBITMAP down, HBITMAP disabled, const RECT& cut) {
+  const win32::WindowDc screen(nullptr);
+  const std::array<HBITMAP, 4> sources = {normal, over, down, disabled};
+  for (std::size_t i = 0; i < faces_.size(); ++i) {
+    CopyPictureRect(faces_[i], screen.get(), sources[i], cut.left, cut.top, cut.right, cut.bottom);
+  }
+  localPictures_ = false;
+}
+
+void CBtnMenu::SetMenuMask(HBITMAP mask) {
+  const SIZE size = PictureSize(mask);
+  const win32::WindowDc screen(nullptr);
+  CopyPictureRect(mask_, screen.get(), mask, 0, 0, size.cx, size.cy);
+}
+
+void CBtnMenu::LoadMenuPictures(const std::array<std::u16string, 5>& files, bool local) {
+  for (std::size_t i = 0; i < faces_.size(); ++i) LoadPicture(files[i], faces_[i]);
+  if (!files[4].empty()) LoadPicture(files[4], mask_);
+  localPictures_ = local;
+}
+
+void CBtnMenu::SetSubMenuPictures(const std::array<std::u16string, 5>& files, bool local) {
+  subMenuFiles_ = files;
+  localPictures_ = local;
+}
+
+void CBtnMenu::SetFocusOnHover(bool on) {
+  style_.focusOnHover = on;
+  for (const auto& row : rows_) row->SetFocusOnHover(on);
+}
+
+void CBtnMenu::CreateRows(int count) {
+  rows_.clear();
+  for (int r = 0; r < count; ++r) rows_.push_back(std::make_unique<CBitmapListBtn>());
+}
+
+BOOL CBtnMenu::OnInitDialog() {
+  const LONG_PTR exStyle = GetWindowLongPtrW(Handle(), GWL_EXSTYLE);
+  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
+  const SIZE picture = PictureSize(faces_[0].get());
+  rowWidth_ = picture.cx - 2 * style_.marginX;
+  itemHeight_ = style_.itemHeight == -1 ? picture.cy : style_.itemHeight;
+  if (sourceItems_) items_ = *sourceItems_;
+  const int rowCount = VisibleRowCount(style_.visibleRows, static_cast<int>(items_.size()));
+  int height = rowCount * itemHeight_ + 2 * style_.marginY;
+  if (style_.stretch && height != picture.cy) {
+    for (UniqueBitmap& face : faces_) StretchMenuPicture(face, itemHeight_, height);
+  }
+  if (!style_.stretch) height = picture.cy;
+  LayOutRows(rowCount, rowWidth_, itemHeight_);
+  ApplyMask(height);
+  scrollBarBitmap_.reset(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(style_.scrollBarBitmapId)));
+  scrollBar_.Create(Handle(), {picture.cx - kScrollBarWidth, style_.marginY, picture.cx,
+                               style_.marginY + rowCount * itemHeight_});
+  UpdateScrollRange();
+  RefreshList(0);
+  // The scroll bar lies inside the picture; the window is as wide as the picture. A menu
+  // does not take the activation from the window it opened over.
+  SetWindowPos(Handle(), HWND_TOPMOST, style_.position.x, style_.position.y, std::max<LONG>(picture.cx, 1),
+               std::max(height, 1), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  UpdateWindow(Handle());
+  return TRUE;
+}
+
+void CBtnMenu::LayOutRows(int rowCount, int rowWidth, int itemHeight) {
+  CreateRows(rowCount);
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    const int top = style_.marginY + r * itemHeight;
+    PrepareRow(*rows_[static_cast<std::size_t>(r)], {style_.marginX, top, style_.marginX + rowWidth, top + itemHeight});
+    rows_[static_cast<std::size_t>(r)]->AttachToList(this, r);
+  }
+}
+
+void CBtnMenu::PrepareRow(CBitmapListBtn& row, const RECT& place) {
+  row.Create(Handle(), place);
+  const RECT cut = localPictures_ ? RECT{0, 0, place.right - place.left, place.bottom - place.top} : place;
+  const win32::WindowDc screen(nullptr);
+  const std::array<ButtonFace, 4> faces = {ButtonFace::Normal, ButtonFace::Over, ButtonFace::Down, ButtonFace::Disabled};
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    CopyPictureRect(row.Face(faces[i]), screen.get(), faces_[i].get(), cut.left, cut.top, cut.right, cut.bottom);
+  }
+  if (!style_.fontFace.empty()) row.SetFontFace(style_.fontFace);
+  if (style_.fontSize != -1) row.SetFontSize(style_.fontSize);
+  if (style_.customTextRectangle) row.SetCustomTextRect(*style_.customTextRectangle);
+  row.SetTextFlags(style_.textFlags);
+  row.SetTextColour(ButtonFace::Normal, style_.textColour);
+  row.SetTextColour(ButtonFace::Over, style_.highlightColour);
+  if (style_.highlightColour != RGB(255, 255, 255)) row.SetTextColour(ButtonFace::Down, style_.highlightColour);
+  row.SetBorder(style_.rowBorder);
+  row.SetFocusOnHover(style_.focusOnHover);
+}
+
+void CBtnMenu::ApplyMask(int height) {
+  if (!mask_) return;
+  const SIZE size = PictureSize(mask_.get());
+  const win32::WindowDc screen(nullptr);
+  CopyPictureRect(unstretchedMask_, screen.get(), mask_.get(), 0, 0, size.cx, size.cy);
+  if (PictureSize(mask_.get()).cy != height) StretchMenuPicture(mask_, itemHeight_, height);
+  UniqueRegion region = RegionFromMask(mask_.get());
+  if (region && SetWindowRgn(Handle(), region.get(), TRUE) != 0) region.release();  // the window owns it
+}
+
+// --- items ---
+
+void CBtnMenu::InsertItem(int index, std::u16string_view text, std::int32_t code, std::int32_t iconId, bool enabled) {
+  InsertItem(index, MakeMenuItem(text, code, iconId, 0, enabled));
+}
+
+void CBtnMenu::InsertItem(int index, const BMPMENUINFO& item) {
+  const int count = static_cast<int>(items_.size());
+  if (index < 0 || index >= count) {
+    items_.push_back(item);
+    RefreshList(count);
+    return;
+  }
+  items_.insert(items_.begin() + index, item);
+  RefreshList(index);
+}
+
+void CBtnMenu::RemoveItem(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) {
+    RefreshList(index);
+    return;
+  }
+  items_.erase(items_.begin() + index);
+  const int selection = SelectionAfterRemoval(index, selected_, static_cast<int>(items_.size()));
+  if (selection != selected_) SelectItem(selection, true);
+  RefreshList(index);
+}
+
+void CBtnMenu::RemoveAllItems() {
+  items_.clear();
+  top_ = 0;
+  if (redraw_) SelectItem(kNoItem, true);
+  RefreshList(0);
+}
+
+void CBtnMenu::SetItemText(int index, std::u16string_view text) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  items_[static_cast<std::size_t>(index)].text = CutMenuText(text);
+  ScrollTo(-1);
+}
+
+// --- the view ---
+
+void CBtnMenu::UpdateScrollRange() {
+  if (scrollBar_.Handle() == nullptr) return;
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMin = 0;
+  info.nMax = std::max(static_cast<int>(items_.size()) - 1, 0);
+  info.nPage = static_cast<UINT>(rows_.size());
+  info.nPos = top_;
+  SendMessageW(scrollBar_.Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
+}
+
+void CBtnMenu::ShowScrollBar(bool show) {
+  if (show == scrollBarShown_ && IsWindowVisible(scrollBar_.Handle()) == (show ? TRUE : FALSE)) return;
+  scrollBarShown_ = show;
+  ShowWindow(scrollBar_.Handle(), show ? SW_SHOWNA : SW_HIDE);
+  const int width = rowWidth_ - (show ? kScrollBarWidth : 0);
+  for (const auto& row : rows_) {
+    SetWindowPos(row->Handle(), nullptr, 0, 0, width, itemHeight_, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void CBtnMenu::RefreshList(int index) {
+  if (!redraw_ || Handle() == nullptr) return;
+  const int rows = RowCount();
+  const int count = static_cast<int>(items_.size());
+  const bool needed = count > rows || style_.alwaysShowScrollBar;
+  if (needed) UpdateScrollRange();
+  ShowScrollBar(needed);
+  const bool inView = index >= top_ && index < top_ + rows;
+  ScrollTo(inView ? top_ : index);
+}
+
+void CBtnMenu::ScrollTo(int top) {
+  const int rows = RowCount();
+  const int count = static_cast<int>(items_.size());
+  const int newTop = ClampTop(top, top_, count, rows);
+  const bool moved = newTop != top_;
+  top_ = newTop;
+  if (moved && style_.notifyOnScroll) Notify(style_.clickNotice, {0xFFFFFFFF, 0xFFFFFFFF});
+  if (Handle() == nullptr) return;
+  for (int r = 0; r < rows; ++r) FillRow(r);
+  SelectItem(selected_, false);
+}
+
+void CBtnMenu::PlaceRowIcon(CBitmapListBtn& row, std::int32_t id) {
+  if (style_.iconWithoutPlacement) {
+    row.SetRowIconId(id, 0, 0);
+    return;
+  }
+  row.SetRowIconId(id, 0, 0);  // loads the icon, so its size is known
+  RECT client{};
+  GetClientRect(row.Handle(), &client);
+  const SIZE icon = row.RowIconSize();
+  const int x = client.right - (scrollBarShown_ ? kScrollBarWidth : 0) - icon.cx - style_.iconInset;
+  row.SetRowIconId(id, x, (client.bottom - icon.cy) / 2);
+}
+
+void CBtnMenu::FillRow(int r) {
+  CBitmapListBtn& row = *rows_[static_cast<std::size_t>(r)];
+  const int index = top_ + r;
+  static const BMPMENUINFO kPastTheEnd{};
+  const BMPMENUINFO& item = index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)] : kPastTheEnd;
+  if (style_.setCaptions) {
+    row.SetRowCaption(item.text, style_.textOffset, style_.numbering ? style_.numberingBase + index + 1 : -1);
+  }
+  if (item.hasSubItems) {
+    PlaceRowIcon(row, kSubMenuArrowResource);
+  } else if (item.iconId != 0) {
+    PlaceRowIcon(row, item.iconId);
+  } else if (row.RowIconId() != 0) {
+    row.SetRowIconId(0, 0, 0);
+  }
+  const COLORREF text = item.enabled ? style_.textColour : kDisabledItemColour;
+  const COLORREF highlight = item.enabled ? style_.highlightColour : kDisabledItemColour;
+  row.SetTextColour(ButtonFace::Normal, text);
+  row.SetTextColour(ButtonFace::Over, highlight);
+  if (style_.highlightColour != RGB(255, 255, 255)) row.SetTextColour(ButtonFace::Down, highlight);
+  row.SetIconMask(item.iconMask);
+  row.SetSwatchColour(item.swatchColour);
+  if (!item.tooltip.empty()) {
+    row.SetTooltip(item.tooltip);
+  } else {
+    row.DeactivateTooltip();
+  }
+  InvalidateRect(row.Handle(), nullptr, FALSE);
+}
+
+void CBtnMenu::SelectItem(int index, bool makeVisible) {
+  const int count = static_cast<int>(items_.size());
+  const SelectionChange change = ::vespera::SelectItem(index, makeVisible, highlightedRow_, top_, RowCount(), count);
+  if (CBitmapListBtn* released = RowAt(change.releasedRow)) released->SetChecked(false);
+  if (CBitmapListBtn* latched = RowAt(change.latchedRow)) latched->SetChecked(true);
+  highlightedRow_ = change.latchedRow;
+  if (selected_ != kNoItem && scrollBar_.Handle() != nullptr) {
+    SendMessageW(scrollBar_.Handle(), SBM_SETPOS, static_cast<WPARAM>(top_), TRUE);
+  }
+  selected_ = change.selected;
+  if (change.scrollTo) ScrollTo(*change.scrollTo);
+}
+
+CBitmapListBtn* CBtnMenu::RowAt(int row) const {
+  if (row < 0 || row >= RowCount()) return nullptr;
+  return rows_[static_cast<std::size_t>(row)].get();
+}
+
+void CBtnMenu::EnableRows(bool enable) {
+  for (const auto& row : rows_) EnableWindow(row->Handle(), enable ? TRUE : FALSE);
+}
+
+bool CBtnMenu::IsRowItemEnabled(int row) const {
+  const int index = top_ + row;
+  return index >= 0 && index < static_cast<int>(items_.size()) && items_[static_cast<std::size_t>(index)].enabled;
+}
+
+bool CBtnMenu::IsTabStopRow(int row) const {
+  const bool selectionInView = selected_ >= top_ && selected_ < top_ + RowCount();
+  return row == (selectionInView ? selected_ - top_ : 0) && !items_.empty();
+}
+
+// --- painting ---
+
+bool CBtnMenu::OnPaint() {
+  const win32::PaintDc target(Handle());
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  background_.CopyTo(target.get(), 0, 0, client.right, client.bottom, faces_[0].get(), 0, 0);
+  return true;
+}
+
+// --- notifications ---
+
+HWND CBtnMenu::Receiver() const { return owner_ != nullptr ? owner_ : GetParent(Handle()); }
+
+void CBtnMenu::Notify(UINT message, const PackedNotice& notice) const {
+  PostMessageW(Receiver(), message, notice.wParam, static_cast<LPARAM>(static_cast<std::int32_t>(notice.lParam)));
+}
+
+void CBtnMenu::Choose(int index) {
+  if (index < 0 || index >= static_cast<int>(items_.size())) return;
+  const BMPMENUINFO& item = items_[static_cast<std::size_t>(index)];
+  if (!item.enabled) return;
+  SelectItem(index, true);
+  Notify(style_.clickNotice, ItemNotice(index, parentItemIndex_, item.code));
+}
+
+void CBtnMenu::OnRowCommand(int row, UINT code) {
+  const int index = top_ + row;
+  if (index >= static_cast<int>(items_.size()) || !items_[static_cast<std::size_t>(index)].enabled) return;
+  const PackedNotice notice = ItemNotice(index, parentItemIndex_, items_[static_cast<std::size_t>(index)].code);
+  switch (code) {
+    case BN_CLICKED: Choose(index); break;
+    case BN_DOUBLECLICKED: Notify(style_.doubleClickNotice, notice); break;
+    case kIconDoubleClickCode:
+    case 0xFF: Notify(style_.thirdNotice, notice); break;
+    default: break;
+  }
+}
+
+bool CBtnMenu::OnCommand(UINT code, UINT, HWND control) {
+  for (int r = 0; r < RowCount(); ++r) {
+    if (rows_[static_cast<std::size_t>(r)]->Handle() == control) {
+      OnRowCommand(r, code);
+      return true;
+    }
+  }
+  return false;
+}
+
+// A sub-menu's notices reach its parent menu, its owner: a choice is rewritten with the
+// parent's item and passed on; what a deeper menu rewrote, the rows' drops and the hover
+// code go on unchanged.
+std::optional<LRESULT> CBtnMenu::OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == ChooseItemMessage()) {
+    Choose(static_cast<int>(wParam));
+    return 0;
+  }
+  const PackedNotice notice{static_cast<std::uint32_t>(wParam), static_cast<std::uint32_t>(lParam)};
+  if (message == style_.clickNotice && NeedsRewrite(notice)) {
+    const int p = static_cast<int>(notice.wParam & 0xFFFF);  // the sub-menu's item in this menu
+    const std::int32_t code = p < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(p)].code : 0;
+    Notify(message, RewrittenNotice(notice, p, code));
+    return 0;
+  }
+  if (message == style_.clickNotice || (message >= kRowDropFirst && message <= kRowDropLast) ||
+      message == WM_MENU_HOVER) {
+    PostMessageW(Receiver(), message, wParam, lParam);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+// --- scrolling ---
+
+bool CBtnMenu::OnScroll(const win32::ScrollInput& scroll) {
+  if (scroll.bar != win32::ScrollBarKind::Vertical) return false;
+  const int top = ScrolledTop(RequestOf(scroll.code), scroll.position, top_, static_cast<int>(items_.size()), RowCount());
+  if (top == top_) return true;
+  // The hover follows the rows that move under the pointer.
+  PostMessageW(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ScreenToClient(Handle(), &cursor);
+  PostMessageW(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
+  ScrollTo(top);
+  SendMessageW(scrollBar_.Handle(), SBM_SETPOS, static_cast<WPARAM>(top_), TRUE);
+  PostMessageW(Receiver(), WM_MENU_SCROLLED, 0x10000 + static_cast<WPARAM>(parentItemIndex_ & 0xFFFF),
+               reinterpret_cast<LPARAM>(Handle()));
+  return true;
+}
+
+bool CBtnMenu::OnMouseWheel(const win32::WheelInput& wheel) {
+  const int code = WheelRequest(wheel.delta) == ScrollRequest::LineDown ? SB_LINEDOWN : SB_LINEUP;
+  return OnScroll({win32::ScrollBarKind::Vertical, code, 0, nullptr});
+}
+
+// --- hover and sub-menus ---
+
+bool CBtnMenu::OnMouse(const win32::MouseInput& input) {
+  if (input.action == win32::MouseAction::LeftDown) {
+    PostMessageW(GetParent(Handle()), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Handle()), 0),
+                 reinterpret_cast<LPARAM>(Handle()));
+    return false;
+  }
+  if (input.action == win32::MouseAction::Move) FollowPointer(input.point);
+  return false;
+}
+
+bool CBtnMenu::PointerOverSubMenuOrScrollBar(POINT screenPoint) const {
+  RECT area{};
+  if (subMenu_ && subMenu_->Handle() != nullptr && GetWindowRect(subMenu_->Handle(), &area) && PtInRect(&area, screenPoint)) {
+    return true;
+  }
+  return scrollBarShown_ && GetWindowRect(scrollBar_.Handle(), &area) && PtInRect(&area, screenPoint);
+}
+
+void CBtnMenu::FollowPointer(POINT clientPoint) {
+  POINT screen = clientPoint;
+  ClientToScreen(Handle(), &screen);
+  int hoverCode = -1;
+  for (int r = 0; r < RowCount(); ++r) {
+    const int index = top_ + r;
+    if (index >= static_cast<int>(items_.size())) break;
+    BMPMENUINFO& item = items_[static_cast<std::size_t>(index)];
+    RECT area{};
+    GetWindowRect(rows_[static_cast<std::size_t>(r)]->Handle(), &area);
+    if (PtInRect(&area, screen)) {
+      hoverCode = item.code;
+      if (subMenu_ && subMenuItem_ == index) return;  // its sub-menu is open already
+      if (subMenu_) CloseSubMenu();
+      if (item.hasSubItems && !item.subMenuOpen) OpenSubMenuFor(r, index);
+    } else if (subMenu_ && subMenuItem_ == index && !PointerOverSubMenuOrScrollBar(screen)) {
+      CloseSubMenu();
+    }
+  }
+  PostMessageW(Receiver(), WM_MENU_HOVER, static_cast<WPARAM>(hoverCode), reinterpret_cast<LPARAM>(Handle()));
+}
+
+void CBtnMenu::OpenSubMenuFor(int row, int index) {
+  BMPMENUINFO& item = items_[static_cast<std::size_t>(index)];
+  item.subMenuOpen = true;
+  subMenuItem_ = index;
+  subMenu_ = std::make_unique<CBtnMenu>(Handle());
+  CBtnMenu& sub = *subMenu_;
+  sub.SetParentItemIndex(index);
+  sub.SetSourceItems(item.subItems);
+  MenuStyle& style = sub.Style();
+  style = style_;
+  style.position = {0, 0};
+  style.clickNotice = kMenuClickNotice;
+  style.doubleClickNotice = kMenuDoubleClickNotice;
+  style.thirdNotice = kMenuThirdNotice;
+  style.fixedList = false;
+  const SIZE picture = PictureSize(faces_[0].get());
+  if (item.code < kSubMenuPictureCode) {
+    sub.SetMenuPictures(faces_[0].get(), faces_[1].get(), faces_[2].get(), faces_[3].get(), {0, 0, picture.cx, picture.cy});
+  } else {
+    sub.LoadMenuPictures(subMenuFiles_, localPictures_);
+    sub.SetSubMenuPictures(subMenuFiles_, localPictures_);
+  }
+  // A sub-menu takes this menu's outline unless it has one of its own.
+  if (!sub.mask_ && unstretchedMask_) sub.SetMenuMask(unstretchedMask_.get());
+  RECT own{};
+  GetWindowRect(Handle(), &own);
+  const int itemCount = item.subItems ? static_cast<int>(item.subItems->size()) : 0;
+  const ScreenPoint place = SubMenuPosition({own.left, own.top, picture.cx, PictureSize(sub.faces_[0].get()).cx, row,
+                                             itemHeight_, itemCount, style_.visibleRows, GetSystemMetrics(SM_CXSCREEN),
+                                             GetSystemMetrics(SM_CYSCREEN)});
+  style.position = {place.x, place.y};
+  sub.CreateFromTemplate(Handle(), kPopupTemplate);
+  if (style_.focusOnHover) SetFocus(rows_[static_cast<std::size_t>(row)]->Handle());
+}
+
+void CBtnMenu::CloseSubMenu() {
+  if (subMenuItem_ >= 0 && subMenuItem_ < static_cast<int>(items_.size())) {
+    items_[static_cast<std::size_t>(subMenuItem_)].subMenuOpen = false;
+  }
+  subMenuItem_ = kNoItem;
+  if (subMenu_) subMenu_->CloseMenu();
+  subMenu_.reset();
+}
+
+void CBtnMenu::CloseMenu() {
+  CloseSubMenu();
+  if (Handle() != nullptr) DestroyWindow(Handle());
+}
+
+bool CBtnMenu::OnDestroy() {
+  CloseSubMenu();
+  rows_.clear();
+  items_.clear();  // the last holder of each sub-item tree frees it
+  highlightedRow_ = -1;
+  accessible_.Disconnect();
+  return false;
+}
+
+// --- keyboard ---
+
+CBtnMenu* CBtnMenu::ParentMenu() const {
+  CDialog* dialog = CDialog::FromHandle(owner_);
+  return dynamic_cast<CBtnMenu*>(dialog);
+}
+
+void CBtnMenu::MoveSelection(int index) {
+  const int count = static_cast<int>(items_.size());
+  if (count == 0) return;
+  SelectItem(std::clamp(index, 0, count - 1), true);
+  if (CBitmapListBtn* row = RowAt(selected_ - top_)) SetFocus(row->Handle());
+}
+
+bool CBtnMenu::OnListKey(UINT key) {
+  const int rows = std::max(RowCount(), 1);
+  const int current = selected_ == kNoItem ? top_ - 1 : selected_;
+  switch (key) {
+    case VK_UP: MoveSelection(selected_ == kNoItem ? top_ : current - 1); return true;
+    case VK_DOWN: MoveSelection(current + 1); return true;
+    case VK_PRIOR: MoveSelection(current - rows); return true;
+    case VK_NEXT: MoveSelection(current + rows); return true;
+    case VK_HOME: MoveSelection(0); return true;
+    case VK_END: MoveSelection(static_cast<int>(items_.size()) - 1); return true;
+    case VK_RETURN: Choose(selected_); return true;
+    case VK_RIGHT:
+      if (selected_ < 0 || !items_[static_cast<std::size_t>(selected_)].hasSubItems) return true;
+      if (!subMenu_ || subMenuItem_ != selected_) {
+        if (subMenu_) CloseSubMenu();
+        if (selected_ >= top_ && selected_ < top_ + RowCount()) OpenSubMenuFor(selected_ - top_, selected_);
+      }
+      if (subMenu_) subMenu_->MoveSelection(0);
+      return true;
+    case VK_LEFT:
+    case VK_ESCAPE:
+      if (CBtnMenu* parent = ParentMenu()) {
+        const int item = parent->selected_;
+        parent->CloseSubMenu();  // this menu is gone from here on
+        parent->MoveSelection(item);
+      } else if (key == VK_ESCAPE) {
+        CloseMenu();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CBtnMenu::PreTranslateMessage(MSG& message) {
+  if (message.message == WM_KEYDOWN) {
+    const win32::Control* focused = win32::Control::FromHandle(GetFocus());
+    const bool onOurRow = focused != nullptr && GetParent(focused->Handle()) == Handle();
+    if (onOurRow && message.wParam != VK_TAB && message.wParam != VK_SPACE && OnListKey(static_cast<UINT>(message.wParam))) {
+      return true;
+    }
+  }
+  return CDialog::PreTranslateMessage(message);
+}
+
+// --- screen readers ---
+
+std::optional<LRESULT> CBtnMenu::OnGetObject(WPARAM flags, LONG objectId) {
+  const LRESULT answer = accessible_.Answer(Handle(), flags, objectId);
+  if (answer == 0) return std::nullopt;
+  return answer;
+}
+
+win32::AccessibleDescription CBtnMenu::Describe() const {
+  win32::AccessibleDescription description;
+  description.name = win32::Wide(style_.accessibleName);
+  description.role = IsPopupMenu() ? ROLE_SYSTEM_MENUPOPUP : ROLE_SYSTEM_LIST;
+  description.state = STATE_SYSTEM_FOCUSABLE;
+  return description;
+}
+
+win32::AccessibleDescription CBtnMenu::DescribeItem(int index) const {
+  const BMPMENUINFO& item = items_[static_cast<std::size_t>(index)];
+  win32::AccessibleDescription description;
+  description.name = win32::Wide(item.text);
+  description.role = IsPopupMenu() ? ROLE_SYSTEM_MENUITEM : ROLE_SYSTEM_LISTITEM;
+  description.state = STATE_SYSTEM_SELECTABLE;
+  if (index == selected_) description.state |= STATE_SYSTEM_SELECTED;
+  if (!item.enabled) description.state |= STATE_SYSTEM_UNAVAILABLE;
+  if (item.hasSubItems) description.state |= STATE_SYSTEM_HASPOPUP;
+  if (index < top_ || index >= top_ + RowCount()) description.state |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+  description.defaultAction = item.enabled ? (IsPopupMenu() ? L"Execute" : L"Select") : L"";
+  return description;
+}
+
+RECT CBtnMenu::ItemRectangle(int index) const {
+  const CBitmapListBtn* row = RowAt(index - top_);
+  if (row == nullptr || index >= static_cast<int>(items_.size())) return {};
+  RECT area{};
+  GetWindowRect(row->Handle(), &area);
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&area), 2);
+  return area;
+}
+
+void CBtnMenu::DoItemDefaultAction(int index) {
+  if (Handle() != nullptr) PostMessageW(Handle(), ChooseItemMessage(), static_cast<WPARAM>(index), 0);
+}
+
+}  // namespace vespera

@@ -1,0 +1,311 @@
+// The skinned lists and popup menus under Wine, driven by real mouse and keyboard input:
+// rows and scroll bar, hover and sub-menus inside the screen, choices as their owner
+// receives them, scrolling by wheel and scroll bar, the keyboard, screen readers, what a
+// closed menu leaves behind, and bad input.
+#include "skin/CBtnMenu.h"
+
+#include "win32/MenuTestSupport.h"
+#include "win32/SkinTestSupport.h"
+
+#include <oleacc.h>
+
+namespace vespera::test {
+namespace {
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SkinProgramFolder();
+    ASSERT_TRUE(owner_.CreateFromTemplate(nullptr, kPopupTemplate));
+    SetWindowPos(owner_.Handle(), nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    SetForegroundWindow(owner_.Handle());
+    MoveTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+    PumpFor(std::chrono::milliseconds(50));
+  }
+  void TearDown() override { CurrentPopupMenu() = nullptr; }
+
+  // Pumps until the condition holds, a second at the most.
+  template <typename Condition>
+  bool PumpUntil(Condition done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!done() && std::chrono::steady_clock::now() < end) PumpFor(std::chrono::milliseconds(5));
+    return done();
+  }
+
+  std::vector<Notice> ChoicesSeen() const {
+    std::vector<Notice> choices;
+    for (const Notice& notice : owner_.notices) {
+      if (notice.message == kMenuClickNotice) choices.push_back(notice);
+    }
+    return choices;
+  }
+
+  MenuOwner owner_;
+};
+
+TEST_F(MenuTest, RowsFollowTheItemsAndTheScrollBarTakesItsWidthFromThem) {
+  const struct {
+    int items;
+    int rows;
+    bool scrollBar;
+  } cases[] = {{3, 3, false}, {30, 10, true}};
+  for (const auto& c : cases) {
+    const std::unique_ptr<CBtnMenu> list = OpenList(owner_.Handle(), {300, 100}, c.items, 10);
+    EXPECT_EQ(list->RowCount(), c.rows) << c.items;
+    EXPECT_EQ(IsWindowVisible(list->ScrollBar().Handle()) != FALSE, c.scrollBar) << c.items;
+    RECT row{};
+    GetClientRect(list->RowAt(0)->Handle(), &row);
+    EXPECT_EQ(row.right, 240 - (c.scrollBar ? kScrollBarWidth : 0)) << c.items << ": the rows make room";
+    list->CloseMenu();
+  }
+}
+
+TEST_F(MenuTest, HoverOpensASubMenuBesideItsItemAndMovingOnClosesIt) {
+  const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120});
+  MoveTo(RowCentre(*menu, 0));
+  ASSERT_TRUE(PumpUntil([&] { return menu->OpenSubMenu() != nullptr; })) << "Default has sub-items";
+  RECT own{}, sub{};
+  GetWindowRect(menu->Handle(), &own);
+  GetWindowRect(menu->OpenSubMenu()->Handle(), &sub);
+  EXPECT_EQ(sub.left, own.right);
+  EXPECT_EQ(sub.top, own.top);
+  EXPECT_EQ(menu->OpenSubMenu()->Items().size(), 8u);
+  SaveWindowsPicture({menu->Handle(), menu->OpenSubMenu()->Handle()}, u"function_menu.bmp");
+
+  MoveTo(RowCentre(*menu, 1));  // Disable: no sub-items
+  EXPECT_TRUE(PumpUntil([&] { return menu->OpenSubMenu() == nullptr; }));
+  MoveTo(RowCentre(*menu, 2));  // Macro: its 55 macros
+  ASSERT_TRUE(PumpUntil([&] { return menu->OpenSubMenu() != nullptr; }));
+  EXPECT_EQ(menu->OpenSubMenu()->Items().size(), 55u);
+  EXPECT_EQ(menu->OpenSubMenu()->RowCount(), 10);
+  EXPECT_GT(owner_.hovers, 0) << "the owner hears where the pointer is";
+  menu->CloseMenu();
+}
+
+TEST_F(MenuTest, ASubMenuNearTheRightOrBottomEdgeOpensInsideTheScreen) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  const struct {
+    const char* name;
+    POINT at;
+    int row;
+  } cases[] = {{"right edge", {width - 300, 100}, 0}, {"bottom edge", {300, height - 330}, 2}};
+  for (const auto& c : cases) {
+    const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), c.at);
+    MoveTo(RowCentre(*menu, c.row));
+    ASSERT_TRUE(PumpUntil([&] { return menu->OpenSubMenu() != nullptr; })) << c.name;
+    RECT sub{};
+    GetWindowRect(menu->OpenSubMenu()->Handle(), &sub);
+    EXPECT_LE(sub.right, width) << c.name;
+    EXPECT_LE(sub.bottom, height) << c.name;
+    EXPECT_GE(sub.left, 0) << c.name;
+    EXPECT_GE(sub.top, 0) << c.name;
+    menu->CloseMenu();
+    MoveTo({width - 2, height - 2});
+    PumpFor(std::chrono::milliseconds(30));
+  }
+}
+
+TEST_F(MenuTest, ChoicesReachTheOwnerPackedWithTheirItemsAndCodes) {
+  const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120});
+  ClickAt(RowCentre(*menu, 1));  // Disable
+  ASSERT_TRUE(PumpUntil([&] { return ChoicesSeen().size() == 1; }));
+  EXPECT_EQ(ChoicesSeen()[0].wParam, 0x0001FFFFu);
+  EXPECT_EQ(static_cast<std::uint32_t>(ChoicesSeen()[0].lParam), 0x20000000u);
+
+  MoveTo(RowCentre(*menu, 2));  // Macro, then its fourth macro
+  ASSERT_TRUE(PumpUntil([&] { return menu->OpenSubMenu() != nullptr; }));
+  const POINT fourth = RowCentre(*menu->OpenSubMenu(), 3);
+  MoveTo({fourth.x, RowCentre(*menu, 2).y});  // along the item, onto the sub-menu
+  PumpFor(std::chrono::milliseconds(30));
+  ClickAt(fourth);
+  ASSERT_TRUE(PumpUntil([&] { return ChoicesSeen().size() == 2; }));
+  EXPECT_EQ(ChoicesSeen()[1].wParam, 0x00020003u) << "the Macro item and its fourth sub-item";
+  EXPECT_EQ(static_cast<std::uint32_t>(ChoicesSeen()[1].lParam), 0x21002104u) << "their codes";
+  menu->CloseMenu();
+}
+
+TEST_F(MenuTest, ClicksOnADisabledItemOrAnEmptyRowPostNothing) {
+  auto list = std::make_unique<CBtnMenu>(owner_.Handle());
+  StyleFromSkin(*list);
+  list->Style().fixedList = true;
+  list->Style().visibleRows = 5;
+  list->Style().stretch = true;
+  list->AppendItem(MakeMenuItem(u"Enabled", 0x10));
+  list->AppendItem(MakeMenuItem(u"Disabled", 0x11, 0, 0, false));
+  list->Style().position = {300, 100};
+  ASSERT_TRUE(list->CreateFromTemplate(owner_.Handle(), kPopupTemplate));
+  list->RemoveItem(5);  // out of range: nothing happens
+  ASSERT_EQ(list->RowCount(), 2) << "two items, two rows";
+  list->InsertItem(-1, u"Third", 0x12, 0, true);
+  list->RemoveItem(2);
+  ClickAt(RowCentre(*list, 1));
+  PumpFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(ChoicesSeen().empty());
+  ClickAt(RowCentre(*list, 0));
+  EXPECT_TRUE(PumpUntil([&] { return ChoicesSeen().size() == 1; })) << "the enabled one is heard";
+  list->CloseMenu();
+}
+
+TEST_F(MenuTest, WheelAndScrollBarMoveTheListAndTellTheOwner) {
+  const std::unique_ptr<CBtnMenu> list = OpenList(owner_.Handle(), {300, 100}, 30);
+  WheelAt(RowCentre(*list, 4), -3);
+  EXPECT_TRUE(PumpUntil([&] { return list->Top() == 3; })) << list->Top();
+  WheelAt(RowCentre(*list, 4), 1);
+  EXPECT_TRUE(PumpUntil([&] { return list->Top() == 2; })) << list->Top();
+  EXPECT_EQ(list->RowAt(0)->Caption(), u"Item 3");
+
+  RECT bar{};
+  GetWindowRect(list->ScrollBar().Handle(), &bar);
+  ClickAt({(bar.left + bar.right) / 2, bar.bottom - 4});  // the down arrow
+  EXPECT_TRUE(PumpUntil([&] { return list->Top() == 3; })) << list->Top();
+  const RECT thumb = list->ScrollBar().ThumbRectangle();
+  const POINT grip{bar.left + (thumb.left + thumb.right) / 2, bar.top + (thumb.top + thumb.bottom) / 2};
+  MoveTo(grip);
+  PumpFor(std::chrono::milliseconds(30));
+  MouseButton(true);
+  PumpFor(std::chrono::milliseconds(30));
+  MoveTo({grip.x, bar.bottom + 200});  // dragged past the end
+  PumpFor(std::chrono::milliseconds(60));
+  MouseButton(false);
+  EXPECT_TRUE(PumpUntil([&] { return list->Top() == 20; })) << list->Top();
+  EXPECT_EQ(list->RowAt(9)->Caption(), u"Item 30");
+  SaveWindowPicture(list->Handle(), u"list_scrolled.bmp");
+  int scrolled = 0;
+  for (const Notice& notice : owner_.notices) scrolled += notice.message == WM_MENU_SCROLLED;
+  EXPECT_GE(scrolled, 4);
+  list->CloseMenu();
+}
+
+TEST_F(MenuTest, TheKeyboardMovesChoosesOpensAndCloses) {
+  const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120});
+  SetForegroundWindow(menu->Handle());
+  SetFocus(menu->RowAt(0)->Handle());
+  const auto key = [&](WORD k) {
+    PressKey(k);
+    PumpFor(std::chrono::milliseconds(40));
+  };
+  key(VK_DOWN);
+  EXPECT_EQ(menu->Selected(), 0);
+  key(VK_END);
+  EXPECT_EQ(menu->Selected(), 2);
+  key(VK_RIGHT);
+  ASSERT_NE(menu->OpenSubMenu(), nullptr) << "Right opens Macro's sub-menu";
+  EXPECT_EQ(menu->OpenSubMenu()->Selected(), 0);
+  EXPECT_EQ(GetFocus(), menu->OpenSubMenu()->RowAt(0)->Handle());
+  key(VK_NEXT);
+  EXPECT_EQ(menu->OpenSubMenu()->Selected(), 10);
+  EXPECT_EQ(menu->OpenSubMenu()->Top(), 1) << "the selection stays in view";
+  key(VK_LEFT);
+  EXPECT_EQ(menu->OpenSubMenu(), nullptr) << "Left closes it";
+  EXPECT_EQ(GetFocus(), menu->RowAt(2)->Handle());
+  key(VK_HOME);
+  key(VK_DOWN);
+  key(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return ChoicesSeen().size() == 1; }));
+  EXPECT_EQ(ChoicesSeen()[0].wParam, 0x0001FFFFu) << "Enter chose Disable";
+  key(VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(menu->Handle())) << "Escape closes the menu";
+}
+
+TEST_F(MenuTest, AScreenReaderHearsMenuItems) {
+  const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120});
+  const std::map<HWND, ReadControl> read = ReadFromAnotherProcess(menu->Handle());
+  const struct {
+    int row;
+    const wchar_t* name;
+    long state;
+  } expected[] = {{0, L"Default (Left click)", STATE_SYSTEM_HASPOPUP}, {1, L"Disable", 0}, {2, L"Macro", STATE_SYSTEM_HASPOPUP}};
+  for (const auto& e : expected) {
+    const auto found = read.find(menu->RowAt(e.row)->Handle());
+    ASSERT_NE(found, read.end()) << e.row;
+    EXPECT_EQ(found->second.name, e.name);
+    EXPECT_EQ(found->second.role, ROLE_SYSTEM_MENUITEM);
+    EXPECT_EQ(found->second.state & STATE_SYSTEM_HASPOPUP, e.state) << e.row;
+  }
+  const win32::ComPtr<IAccessible> object = AccessibleOf(menu->Handle());
+  ASSERT_TRUE(object);
+  long items = 0;
+  object->get_accChildCount(&items);
+  EXPECT_EQ(items, 3) << "the menu itself lists its items";
+  menu->CloseMenu();
+}
+
+TEST_F(MenuTest, AMenuClosedWithItsSubMenuOpenLeavesNothingBehind) {
+  const auto cycle = [&] {
+    const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120}, 20);
+    MoveTo(RowCentre(*menu, 2));
+    PumpUntil([&] { return menu->OpenSubMenu() != nullptr; });
+    menu->CloseMenu();
+    MoveTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+    PumpFor(std::chrono::milliseconds(10));
+  };
+  cycle();
+  const DWORD gdi = GdiObjectCount();
+  const DWORD user = UserObjectCount();
+  for (int round = 0; round < 100; ++round) cycle();
+  EXPECT_EQ(GdiObjectCount(), gdi);
+  EXPECT_EQ(UserObjectCount(), user);
+
+  std::weak_ptr<MenuItemList> subItems;
+  {
+    const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120}, 5);
+    subItems = menu->Items()[2].subItems;
+    MoveTo(RowCentre(*menu, 2));
+    PumpUntil([&] { return menu->OpenSubMenu() != nullptr; });
+    menu->CloseMenu();
+  }
+  EXPECT_TRUE(subItems.expired()) << "every item tree is freed with the menu";
+}
+
+TEST_F(MenuTest, BadInputGivesTheDocumentedOutcome) {
+  // Pictures that are missing or not pictures, and a mask of another height.
+  auto broken = std::make_unique<CBtnMenu>(owner_.Handle());
+  const std::u16string folder = SkinProgramFolder() + u"Skins\\1920x1080\\";
+  broken->LoadMenuPictures({folder + u"missing.bmp", folder + u"../../Skins.xml", u"", u"", folder + u"main_mask.bmp"},
+                           false);
+  broken->AppendItem(MakeMenuItem(u"One", 1));
+  ASSERT_TRUE(broken->CreateFromTemplate(owner_.Handle(), kPopupTemplate));
+  PumpFor(std::chrono::milliseconds(30));
+  EXPECT_FALSE(broken->RowAt(0)->Face(ButtonFace::Normal)) << "no picture, no face";
+  broken->CloseMenu();
+
+  // Rows of 0 and -5 count as "as many as items"; a text of 300 characters is cut.
+  for (int rows : {0, -5}) {
+    auto list = std::make_unique<CBtnMenu>(owner_.Handle());
+    StyleFromSkin(*list);
+    list->Style().visibleRows = rows;
+    list->Style().stretch = true;
+    list->AppendItem(MakeMenuItem(std::u16string(300, u'W'), 1));
+    list->AppendItem(MakeMenuItem(u"Two", 2));
+    ASSERT_TRUE(list->CreateFromTemplate(owner_.Handle(), kPopupTemplate));
+    EXPECT_EQ(list->RowCount(), 2) << rows;
+    EXPECT_EQ(list->Items()[0].text.size(), kMenuTextUnits);
+    list->CloseMenu();
+  }
+
+  // 5,000 items scroll like 30.
+  const std::unique_ptr<CBtnMenu> big = OpenList(owner_.Handle(), {300, 100}, 5000);
+  big->SelectItem(4321, true);
+  EXPECT_EQ(big->Top(), 4312);
+  EXPECT_EQ(big->RowAt(9)->Caption(), u"Item 4322");
+  big->ScrollTo(99999);
+  EXPECT_EQ(big->Top(), 4990);
+  big->CloseMenu();
+
+  // A sub-item for an item that does not exist, with and without a current menu.
+  CurrentPopupMenu() = nullptr;
+  AddSubMenuItem(0, u"Nowhere", 1);
+  auto menu = std::make_unique<CBtnMenu>(owner_.Handle());
+  CurrentPopupMenu() = menu.get();
+  AddMenuItem(u"Only", 1);
+  AddSubMenuItem(3, u"Nowhere", 2);
+  AddSubMenuItem(-1, u"Nowhere", 3);
+  EXPECT_EQ(menu->Items().size(), 1u);
+  EXPECT_FALSE(menu->Items()[0].hasSubItems);
+  menu.reset();
+  EXPECT_EQ(CurrentPopupMenu(), nullptr) << "a deleted menu is no longer current";
+}
+
+}  // namespace
+}  // namespace vespera::test
