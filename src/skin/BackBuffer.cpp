@@ -7,7 +7,12 @@ HDC BackBuffer::Prepare(HDC reference, int width, int height) {
   if (surface_ && size_.cx >= width && size_.cy >= height) return surface_.get();
   Release();
   surface_.reset(CreateCompatibleDC(reference));
-  canvas_.reset(CreateCompatibleBitmap(reference, width, height));
+  // A picture in the program's own memory: drawing into it never waits on the display,
+  // and the finished picture goes to the screen in one copy.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  canvas_.reset(CreateDIBSection(reference, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!surface_ || !canvas_) {
     Release();
     return nullptr;

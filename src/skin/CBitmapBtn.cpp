@@ -78,8 +78,8 @@ void CBitmapBtn::SetCaption(std::u16string_view text, std::optional<int> textOff
   if (textOffset) textOffset_ = *textOffset;
   offsetFromLeft_ = offsetFromLeft;
   if (Handle() == nullptr) return;
-  if (changed) InvalidateRect(Handle(), nullptr, FALSE);
-  if (renamed) win32::AccessibleAnswer::NotifyNameChange(Handle());
+  if (changed) Redraw();
+  if (renamed && !quiet_) win32::AccessibleAnswer::NotifyNameChange(Handle());
 }
 
 void CBitmapBtn::SetCustomTextRect(const RECT& rectangle) { customTextRectangle_ = rectangle; }
@@ -93,8 +93,19 @@ void CBitmapBtn::SetChecked(bool latched) {
   if (latched == latched_) return;
   latched_ = latched;
   if (Handle() == nullptr) return;
-  InvalidateRect(Handle(), nullptr, FALSE);
-  win32::AccessibleAnswer::NotifyStateChange(Handle());
+  Redraw();
+  if (!quiet_) win32::AccessibleAnswer::NotifyStateChange(Handle());
+}
+
+void CBitmapBtn::SetTextColour(ButtonFace face, COLORREF colour) {
+  COLORREF& stored = colours_[static_cast<std::size_t>(face)];
+  if (stored == colour) return;
+  stored = colour;
+  if (Handle() != nullptr) Redraw();
+}
+
+void CBitmapBtn::Redraw() {
+  if (!quiet_) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void CBitmapBtn::SetTooltip(std::u16string_view text) {
@@ -116,6 +127,17 @@ void CBitmapBtn::SetTooltip(std::u16string_view text) {
   }
   SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(tooltip_, TTM_ACTIVATE, TRUE, 0);
+}
+
+void CBitmapBtn::BorrowFaces(const std::array<HBITMAP, 4>& pictures, POINT origin) {
+  borrowedFaces_ = pictures;
+  borrowedOrigin_ = origin;
+  Redraw();
+}
+
+HBITMAP CBitmapBtn::FacePicture(ButtonFace face) const {
+  const auto index = static_cast<std::size_t>(face);
+  return faces_[index] ? faces_[index].get() : borrowedFaces_[index];
 }
 
 void CBitmapBtn::DeactivateTooltip() {
@@ -225,8 +247,15 @@ bool CBitmapBtn::DrawItem(const DRAWITEMSTRUCT& item) {
   const int height = client.bottom - client.top;
   HDC surface = buffer_.Prepare(item.hDC, width, height);
   if (surface == nullptr) return true;
-  BitBlt(surface, 0, 0, width, height, item.hDC, 0, 0, SRCCOPY);  // a missing face draws nothing
-  faceSource_.CopyTo(surface, 0, 0, width, height, faces_[static_cast<std::size_t>(choice.face)].get(), 0, 0);
+  if (HBITMAP face = FacePicture(choice.face)) {
+    const bool borrowed = face == borrowedFaces_[static_cast<std::size_t>(choice.face)];
+    faceSource_.CopyTo(surface, 0, 0, width, height, face, borrowed ? borrowedOrigin_.x : 0,
+                       borrowed ? borrowedOrigin_.y : 0);
+  } else {
+    // A missing face draws nothing: what the screen shows stays. Only then is the screen
+    // read back, which is slow on a remote or emulated display.
+    BitBlt(surface, 0, 0, width, height, item.hDC, 0, 0, SRCCOPY);
+  }
   DrawBehindCaption(surface, width, height);
   if (border_) DrawFrame(surface, {0, 0, width, height}, hover_ ? kHoverBorderColour : kBorderColour);
   const COLORREF colour = colours_[static_cast<std::size_t>(choice.colour)];

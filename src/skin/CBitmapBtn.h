@@ -43,13 +43,18 @@ class CBitmapBtn : public win32::Control {
   static CBitmapBtn* FromHandle(HWND window);
 
   UniqueBitmap& Face(ButtonFace face) { return faces_[static_cast<std::size_t>(face)]; }
+  // Faces borrowed from pictures that outlive the button (a list's rows take theirs from
+  // the list's pictures at their own place), in place of faces of its own.
+  void BorrowFaces(const std::array<HBITMAP, 4>& pictures, POINT origin);
+  // The picture the face is drawn from, own or borrowed.
+  HBITMAP FacePicture(ButtonFace face) const;
   void SetCaption(std::u16string_view text, std::optional<int> textOffset = std::nullopt, bool offsetFromLeft = true);
   const std::u16string& Caption() const { return caption_; }
   void SetFontFace(std::u16string_view face);
   void SetFontSize(int size);
   void SetFontWeight(int weight);
   void SetTextFlags(int flags) { textFlags_ = flags; }
-  void SetTextColour(ButtonFace face, COLORREF colour) { colours_[static_cast<std::size_t>(face)] = colour; }
+  void SetTextColour(ButtonFace face, COLORREF colour);
   void SetCustomTextRect(const RECT& rectangle);
   void SetToggle(int toggle) { toggle_ = toggle; }
   void SetPushOffset(bool on) { pushOffset_ = on; }
@@ -71,6 +76,10 @@ class CBitmapBtn : public win32::Control {
   // index, or -1 (nothing changed) when the window is none of theirs.
   static int SelectInGroup(HWND window, std::span<CBitmapBtn* const> buttons, int* index);
 
+  // While quiet, changes to the caption, colours and state ask for no repaint of their
+  // own: a list that changes all its rows at once repaints them together.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+
   // Owner drawing, forwarded from the parent's WM_DRAWITEM.
   bool DrawItem(const DRAWITEMSTRUCT& item) override;
   FaceChoice CurrentChoice(bool pressed, bool disabled) const;
@@ -89,6 +98,8 @@ class CBitmapBtn : public win32::Control {
   UINT CaptionFormat() const;
   std::u16string ExpandedCaption() const { return ExpandLineBreaks(caption_); }
   int TextFlags() const { return textFlags_; }
+  // Asks for a repaint unless quiet.
+  void Redraw();
 
   bool OnEraseBackground(HDC) override { return true; }
   bool OnMouse(const win32::MouseInput& input) override;
@@ -115,6 +126,8 @@ class CBitmapBtn : public win32::Control {
   HWND tooltip_ = nullptr;
   std::u16string tooltipText_;
   std::array<UniqueBitmap, 4> faces_;
+  std::array<HBITMAP, 4> borrowedFaces_{};
+  POINT borrowedOrigin_{0, 0};
   UniqueBitmap shape_;
   bool latched_ = false;
   int toggle_ = 0;
@@ -125,6 +138,7 @@ class CBitmapBtn : public win32::Control {
   bool border_ = false;
   bool hover_ = false;
   bool inverse_ = false;
+  bool quiet_ = false;
   std::u16string caption_;
   FontSpec font_;
   mutable std::vector<std::pair<int, win32::UniqueFont>> captionFonts_;  // by character width

@@ -19,7 +19,7 @@ void CBitmapListBtn::SetRowCaption(std::u16string_view text, int textOffset, int
   const bool numberChanged = rowNumber != rowNumber_;
   rowNumber_ = rowNumber;
   SetCaption(text, textOffset, true);
-  if (numberChanged && Handle() != nullptr) InvalidateRect(Handle(), nullptr, FALSE);
+  if (numberChanged && Handle() != nullptr) Redraw();
 }
 
 void CBitmapListBtn::SetRowIcons(HBITMAP first, HBITMAP second, const RECT& cut, int x, int y) {
@@ -36,7 +36,7 @@ void CBitmapListBtn::SetRowIconId(std::int32_t id, int x, int y) {
   }
   resourceIconId_ = id;
   resourceIconPosition_ = {x, y};
-  if (changed && Handle() != nullptr) InvalidateRect(Handle(), nullptr, FALSE);
+  if (changed && Handle() != nullptr) Redraw();
 }
 
 SIZE CBitmapListBtn::RowIconSize() const { return PictureSize(resourceIcon_.get()); }
@@ -44,13 +44,13 @@ SIZE CBitmapListBtn::RowIconSize() const { return PictureSize(resourceIcon_.get(
 void CBitmapListBtn::SetIconMask(std::int32_t mask) {
   if (mask == iconMask_) return;
   iconMask_ = mask;
-  if (Handle() != nullptr) InvalidateRect(Handle(), nullptr, FALSE);
+  if (Handle() != nullptr) Redraw();
 }
 
 void CBitmapListBtn::SetSwatchColour(std::int32_t colour) {
   if (colour == swatchColour_) return;
   swatchColour_ = colour;
-  if (Handle() != nullptr) InvalidateRect(Handle(), nullptr, FALSE);
+  if (Handle() != nullptr) Redraw();
 }
 
 bool CBitmapListBtn::TakesFocus() const { return list_ != nullptr && list_->IsTabStopRow(row_); }

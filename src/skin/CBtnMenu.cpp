@@ -133,9 +133,7 @@ BOOL CBtnMenu::OnInitDialog() {
   if (!style_.stretch) height = picture.cy;
   LayOutRows(rowCount, rowWidth_, itemHeight_);
   ApplyMask(height);
-  scrollBarBitmap_.reset(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(style_.scrollBarBitmapId)));
-  scrollBar_.Create(Handle(), {picture.cx - kScrollBarWidth, style_.marginY, picture.cx,
-                               style_.marginY + rowCount * itemHeight_});
+  scrollBarPlace_ = {picture.cx - kScrollBarWidth, style_.marginY, picture.cx, style_.marginY + rowCount * itemHeight_};
   UpdateScrollRange();
   RefreshList(0);
   // The scroll bar lies inside the picture; the window is as wide as the picture. A menu
@@ -157,12 +155,9 @@ void CBtnMenu::LayOutRows(int rowCount, int rowWidth, int itemHeight) {
 
 void CBtnMenu::PrepareRow(CBitmapListBtn& row, const RECT& place) {
   row.Create(Handle(), place);
-  const RECT cut = localPictures_ ? RECT{0, 0, place.right - place.left, place.bottom - place.top} : place;
-  const win32::WindowDc screen(nullptr);
-  const std::array<ButtonFace, 4> faces = {ButtonFace::Normal, ButtonFace::Over, ButtonFace::Down, ButtonFace::Disabled};
-  for (std::size_t i = 0; i < faces.size(); ++i) {
-    CopyPictureRect(row.Face(faces[i]), screen.get(), faces_[i].get(), cut.left, cut.top, cut.right, cut.bottom);
-  }
+  // The rows draw their faces straight from the menu's pictures, at their own place.
+  const POINT origin = localPictures_ ? POINT{0, 0} : POINT{place.left, place.top};
+  row.BorrowFaces({faces_[0].get(), faces_[1].get(), faces_[2].get(), faces_[3].get()}, origin);
   if (!style_.fontFace.empty()) row.SetFontFace(style_.fontFace);
   if (style_.fontSize != -1) row.SetFontSize(style_.fontSize);
   if (style_.customTextRectangle) row.SetCustomTextRect(*style_.customTextRectangle);
@@ -239,7 +234,15 @@ void CBtnMenu::UpdateScrollRange() {
   SendMessageW(scrollBar_.Handle(), SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
 }
 
+// The scroll bar and its bitmap are made the first time the items outnumber the rows: a
+// menu whose items all fit never pays for them.
 void CBtnMenu::ShowScrollBar(bool show) {
+  if (show && scrollBar_.Handle() == nullptr) {
+    scrollBarBitmap_.reset(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(style_.scrollBarBitmapId)));
+    scrollBar_.Create(Handle(), scrollBarPlace_);
+    UpdateScrollRange();
+  }
+  if (scrollBar_.Handle() == nullptr) return;
   if (show == scrollBarShown_ && IsWindowVisible(scrollBar_.Handle()) == (show ? TRUE : FALSE)) return;
   scrollBarShown_ = show;
   ShowWindow(scrollBar_.Handle(), show ? SW_SHOWNA : SW_HIDE);
@@ -254,8 +257,8 @@ void CBtnMenu::RefreshList(int index) {
   const int rows = RowCount();
   const int count = static_cast<int>(items_.size());
   const bool needed = count > rows || style_.alwaysShowScrollBar;
-  if (needed) UpdateScrollRange();
   ShowScrollBar(needed);
+  if (needed) UpdateScrollRange();
   const bool inView = index >= top_ && index < top_ + rows;
   ScrollTo(inView ? top_ : index);
 }
@@ -269,7 +272,10 @@ void CBtnMenu::ScrollTo(int top) {
   if (moved && style_.notifyOnScroll) Notify(style_.clickNotice, {0xFFFFFFFF, 0xFFFFFFFF});
   if (Handle() == nullptr) return;
   for (int r = 0; r < rows; ++r) FillRow(r);
+  for (const auto& row : rows_) row->SetQuiet(true);
   SelectItem(selected_, false);
+  for (const auto& row : rows_) row->SetQuiet(false);
+  RepaintRows();
 }
 
 void CBtnMenu::PlaceRowIcon(CBitmapListBtn& row, std::int32_t id) {
@@ -287,6 +293,8 @@ void CBtnMenu::PlaceRowIcon(CBitmapListBtn& row, std::int32_t id) {
 
 void CBtnMenu::FillRow(int r) {
   CBitmapListBtn& row = *rows_[static_cast<std::size_t>(r)];
+  row.SetQuiet(true);  // the menu repaints every row at once afterwards
+  const win32::ScopeExit loud([&row] { row.SetQuiet(false); });
   const int index = top_ + r;
   static const BMPMENUINFO kPastTheEnd{};
   const BMPMENUINFO& item = index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)] : kPastTheEnd;
@@ -312,7 +320,6 @@ void CBtnMenu::FillRow(int r) {
   } else {
     row.DeactivateTooltip();
   }
-  InvalidateRect(row.Handle(), nullptr, FALSE);
 }
 
 void CBtnMenu::SelectItem(int index, bool makeVisible) {
@@ -334,6 +341,7 @@ CBitmapListBtn* CBtnMenu::RowAt(int row) const {
 }
 
 void CBtnMenu::EnableRows(bool enable) {
+  rowsEnabled_ = enable;
   for (const auto& row : rows_) EnableWindow(row->Handle(), enable ? TRUE : FALSE);
 }
 
@@ -349,12 +357,48 @@ bool CBtnMenu::IsTabStopRow(int row) const {
 
 // --- painting ---
 
+// The menu draws its rows itself, into one surface with its background, and shows the
+// whole in one copy: a scrolled list reaches the screen at once, not row by row. A row
+// repaints on its own only when it alone changes (the pointer over it, say).
 bool CBtnMenu::OnPaint() {
   const win32::PaintDc target(Handle());
   RECT client{};
   GetClientRect(Handle(), &client);
-  background_.CopyTo(target.get(), 0, 0, client.right, client.bottom, faces_[0].get(), 0, 0);
+  HDC surface = buffer_.Prepare(target.get(), client.right, client.bottom);
+  if (surface == nullptr) return true;
+  FillRect(surface, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  background_.CopyTo(surface, 0, 0, client.right, client.bottom, faces_[0].get(), 0, 0);
+  HWND pressed = GetKeyState(VK_LBUTTON) < 0 ? GetCapture() : nullptr;
+  for (const auto& row : rows_) DrawRowInto(surface, *row, row->Handle() == pressed);
+  BitBlt(target.get(), 0, 0, client.right, client.bottom, surface, 0, 0, SRCCOPY);
+  if (!rowsShown_) {  // the rows' first paint, due from their showing, is done here
+    for (const auto& row : rows_) ValidateRect(row->Handle(), nullptr);
+    rowsShown_ = true;
+  }
   return true;
+}
+
+// The row's place and size are the menu's own layout, so drawing a row asks the window
+// server nothing.
+void CBtnMenu::DrawRowInto(HDC surface, CBitmapListBtn& row, bool pressed) {
+  HWND window = row.Handle();
+  if (window == nullptr) return;
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_BUTTON;
+  item.hwndItem = window;
+  item.hDC = surface;
+  item.rcItem = {0, 0, rowWidth_ - (scrollBarShown_ ? kScrollBarWidth : 0), itemHeight_};
+  if (pressed) item.itemState |= ODS_SELECTED;
+  if (!rowsEnabled_) item.itemState |= ODS_DISABLED;
+  POINT previous{};
+  SetViewportOrgEx(surface, style_.marginX, style_.marginY + row.Row() * itemHeight_, &previous);
+  row.DrawItem(item);
+  SetViewportOrgEx(surface, previous.x, previous.y, nullptr);
+}
+
+// Every row changed: the menu repaints them all in one go.
+void CBtnMenu::RepaintRows() {
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
 // --- notifications ---
@@ -432,7 +476,7 @@ bool CBtnMenu::OnScroll(const win32::ScrollInput& scroll) {
   ScreenToClient(Handle(), &cursor);
   PostMessageW(Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
   ScrollTo(top);
-  SendMessageW(scrollBar_.Handle(), SBM_SETPOS, static_cast<WPARAM>(top_), TRUE);
+  if (scrollBar_.Handle() != nullptr) SendMessageW(scrollBar_.Handle(), SBM_SETPOS, static_cast<WPARAM>(top_), TRUE);
   PostMessageW(Receiver(), WM_MENU_SCROLLED, 0x10000 + static_cast<WPARAM>(parentItemIndex_ & 0xFFFF),
                reinterpret_cast<LPARAM>(Handle()));
   return true;
@@ -536,6 +580,8 @@ void CBtnMenu::CloseMenu() {
 
 bool CBtnMenu::OnDestroy() {
   CloseSubMenu();
+  buffer_.Release();
+  background_.Release();
   rows_.clear();
   items_.clear();  // the last holder of each sub-item tree frees it
   highlightedRow_ = -1;

@@ -151,6 +151,8 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   void PrepareRow(CBitmapListBtn& row, const RECT& place);
   void ApplyMask(int height);
   void FillRow(int row);
+  void DrawRowInto(HDC surface, CBitmapListBtn& row, bool pressed);
+  void RepaintRows();
   void PlaceRowIcon(CBitmapListBtn& row, std::int32_t id);
   void ShowScrollBar(bool show);
   void UpdateScrollRange();
@@ -185,10 +187,14 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   int rowWidth_ = 0;
   std::vector<std::unique_ptr<CBitmapListBtn>> rows_;
   CSkinScrollBar scrollBar_;
+  RECT scrollBarPlace_{};
   bool scrollBarShown_ = false;
+  bool rowsEnabled_ = true;
+  bool rowsShown_ = false;
   std::unique_ptr<CBtnMenu> subMenu_;
   int subMenuItem_ = kNoItem;
   PictureSource background_;
+  BackBuffer buffer_;
   win32::AccessibleAnswer accessible_;
 };
 

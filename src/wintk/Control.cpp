@@ -67,10 +67,11 @@ void Control::SetAccessibleName(std::u16string_view name) {
   if (window_ != nullptr) AccessibleAnswer::NotifyNameChange(window_);
 }
 
+// The cues first: asking for the focus is a trip to the window server under Wine.
 bool Control::ShowsFocus() const {
-  if (window_ == nullptr || GetFocus() != window_) return false;
+  if (window_ == nullptr) return false;
   const CDialog* dialog = CDialog::ContainingDialog(window_);
-  return dialog != nullptr && dialog->KeyboardCues();
+  return dialog != nullptr && dialog->KeyboardCues() && GetFocus() == window_;
 }
 
 MSG Control::CurrentMessage() const { return current_; }

@@ -17,9 +17,15 @@ std::optional<LRESULT> MenuOwner::OnAppMessage(UINT message, WPARAM wParam, LPAR
   return 0;
 }
 
+// Loaded once, as the button page keeps it for its life.
 void StyleFromSkin(CBtnMenu& menu) {
-  SkinProgramFolder();
-  StyleMenuFromSkin(menu, {u"1920x1080", u"LIST_FUNC", u"BUTTON_SETTING", u"LIST_FUNC"});
+  static const MenuSkin skin = [] {
+    SkinProgramFolder();
+    MenuSkin loaded;
+    loaded.Load({u"1920x1080", u"LIST_FUNC", u"BUTTON_SETTING", u"LIST_FUNC"});
+    return loaded;
+  }();
+  skin.Apply(menu);
 }
 
 std::unique_ptr<CBtnMenu> OpenFunctionMenu(HWND owner, POINT at, int macros) {
