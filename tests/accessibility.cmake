@@ -5,7 +5,7 @@
 set(accessibility_folder ${CMAKE_CURRENT_BINARY_DIR})
 
 add_executable(accessibility_probe program/AccessibilityProbe.cpp)
-target_include_directories(accessibility_probe PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(accessibility_probe PRIVATE ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
 # The interface is named by __uuidof, so the order of uuid and oleacc does not matter.
 target_link_libraries(accessibility_probe PRIVATE vespera_options uuid oleacc ole32 oleaut32 user32)
 set_target_properties(accessibility_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${accessibility_folder})

@@ -118,12 +118,6 @@ bool CBitmapListBtn::OnMouseWheel(const win32::WheelInput& wheel) {
   return true;
 }
 
-// The list moves its selection with the arrow keys; Space chooses, as a click does.
-bool CBitmapListBtn::OnKeyDown(const win32::KeyInput& key) {
-  if (list_ != nullptr && list_->OnListKey(key.key)) return true;
-  return CBitmapBtn::OnKeyDown(key);
-}
-
 win32::AccessibleDescription CBitmapListBtn::Describe() const {
   win32::AccessibleDescription description = CBitmapBtn::Describe();
   const bool menu = list_ != nullptr && list_->IsPopupMenu();

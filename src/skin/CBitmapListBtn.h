@@ -3,7 +3,7 @@
 // up to three icon pictures (filled with a colour swatch when asked), a row number and a
 // bitmap resource drawn over the face (the sub-menu arrow, for one). The row tells its
 // list of wheel turns and of double-clicks on its icons, and a screen reader hears it as
-// a list or menu item.
+// a list or menu item. The list takes the keys of a focused row before the row sees them.
 
 #include "skin/CBitmapBtn.h"
 
@@ -46,7 +46,6 @@ class CBitmapListBtn : public CBitmapBtn {
  protected:
   bool OnMouse(const win32::MouseInput& input) override;
   bool OnMouseWheel(const win32::WheelInput& wheel) override;
-  bool OnKeyDown(const win32::KeyInput& key) override;
   win32::AccessibleDescription Describe() const override;
   void DrawBehindCaption(HDC surface, int width, int height) override;
   void DrawOverCaption(HDC surface, COLORREF colour, int width, int height) override;

@@ -118,9 +118,8 @@ void CBtnMenu::CreateRows(int count) {
   for (int r = 0; r < count; ++r) rows_.push_back(std::make_unique<CBitmapListBtn>());
 }
 
+// The window is a tool window from its creation (KeepOutOfTaskbar): no taskbar button.
 BOOL CBtnMenu::OnInitDialog() {
-  const LONG_PTR exStyle = GetWindowLongPtrW(Handle(), GWL_EXSTYLE);
-  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, (exStyle & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
   const SIZE picture = PictureSize(faces_[0].get());
   rowWidth_ = picture.cx - 2 * style_.marginX;
   itemHeight_ = style_.itemHeight == -1 ? picture.cy : style_.itemHeight;
@@ -134,7 +133,6 @@ BOOL CBtnMenu::OnInitDialog() {
   LayOutRows(rowCount, rowWidth_, itemHeight_);
   ApplyMask(height);
   scrollBarPlace_ = {picture.cx - kScrollBarWidth, style_.marginY, picture.cx, style_.marginY + rowCount * itemHeight_};
-  UpdateScrollRange();
   RefreshList(0);
   // The scroll bar lies inside the picture; the window is as wide as the picture. A menu
   // does not take the activation from the window it opened over.
@@ -161,21 +159,21 @@ void CBtnMenu::PrepareRow(CBitmapListBtn& row, const RECT& place) {
   if (!style_.fontFace.empty()) row.SetFontFace(style_.fontFace);
   if (style_.fontSize != -1) row.SetFontSize(style_.fontSize);
   if (style_.customTextRectangle) row.SetCustomTextRect(*style_.customTextRectangle);
-  row.SetTextFlags(style_.textFlags);
-  row.SetTextColour(ButtonFace::Normal, style_.textColour);
-  row.SetTextColour(ButtonFace::Over, style_.highlightColour);
-  if (style_.highlightColour != RGB(255, 255, 255)) row.SetTextColour(ButtonFace::Down, style_.highlightColour);
+  row.SetTextFlags(style_.textFlags);  // the colours come with each item (FillRow)
   row.SetBorder(style_.rowBorder);
   row.SetFocusOnHover(style_.focusOnHover);
 }
 
+// The mask stays as given (sub-menus take it); the outline comes from a copy of the
+// window's height.
 void CBtnMenu::ApplyMask(int height) {
   if (!mask_) return;
   const SIZE size = PictureSize(mask_.get());
+  UniqueBitmap outline;
   const win32::WindowDc screen(nullptr);
-  CopyPictureRect(unstretchedMask_, screen.get(), mask_.get(), 0, 0, size.cx, size.cy);
-  if (PictureSize(mask_.get()).cy != height) StretchMenuPicture(mask_, itemHeight_, height);
-  UniqueRegion region = RegionFromMask(mask_.get());
+  CopyPictureRect(outline, screen.get(), mask_.get(), 0, 0, size.cx, size.cy);
+  if (size.cy != height) StretchMenuPicture(outline, itemHeight_, height);
+  UniqueRegion region = RegionFromMask(outline.get());
   if (region && SetWindowRgn(Handle(), region.get(), TRUE) != 0) region.release();  // the window owns it
 }
 
@@ -240,10 +238,8 @@ void CBtnMenu::ShowScrollBar(bool show) {
   if (show && scrollBar_.Handle() == nullptr) {
     scrollBarBitmap_.reset(LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(style_.scrollBarBitmapId)));
     scrollBar_.Create(Handle(), scrollBarPlace_);
-    UpdateScrollRange();
   }
-  if (scrollBar_.Handle() == nullptr) return;
-  if (show == scrollBarShown_ && IsWindowVisible(scrollBar_.Handle()) == (show ? TRUE : FALSE)) return;
+  if (scrollBar_.Handle() == nullptr || show == scrollBarShown_) return;
   scrollBarShown_ = show;
   ShowWindow(scrollBar_.Handle(), show ? SW_SHOWNA : SW_HIDE);
   const int width = rowWidth_ - (show ? kScrollBarWidth : 0);
@@ -271,30 +267,25 @@ void CBtnMenu::ScrollTo(int top) {
   top_ = newTop;
   if (moved && style_.notifyOnScroll) Notify(style_.clickNotice, {0xFFFFFFFF, 0xFFFFFFFF});
   if (Handle() == nullptr) return;
-  for (int r = 0; r < rows; ++r) FillRow(r);
+  // The rows change quietly; the menu repaints them all at once afterwards.
   for (const auto& row : rows_) row->SetQuiet(true);
+  for (int r = 0; r < rows; ++r) FillRow(r);
   SelectItem(selected_, false);
   for (const auto& row : rows_) row->SetQuiet(false);
   RepaintRows();
 }
 
 void CBtnMenu::PlaceRowIcon(CBitmapListBtn& row, std::int32_t id) {
-  if (style_.iconWithoutPlacement) {
-    row.SetRowIconId(id, 0, 0);
-    return;
-  }
   row.SetRowIconId(id, 0, 0);  // loads the icon, so its size is known
-  RECT client{};
-  GetClientRect(row.Handle(), &client);
+  if (style_.iconWithoutPlacement) return;
+  const int scrollBar = scrollBarShown_ ? kScrollBarWidth : 0;
+  const int rowWidth = rowWidth_ - scrollBar;  // the row's client width, as laid out
   const SIZE icon = row.RowIconSize();
-  const int x = client.right - (scrollBarShown_ ? kScrollBarWidth : 0) - icon.cx - style_.iconInset;
-  row.SetRowIconId(id, x, (client.bottom - icon.cy) / 2);
+  row.SetRowIconId(id, rowWidth - scrollBar - icon.cx - style_.iconInset, (itemHeight_ - icon.cy) / 2);
 }
 
 void CBtnMenu::FillRow(int r) {
   CBitmapListBtn& row = *rows_[static_cast<std::size_t>(r)];
-  row.SetQuiet(true);  // the menu repaints every row at once afterwards
-  const win32::ScopeExit loud([&row] { row.SetQuiet(false); });
   const int index = top_ + r;
   static const BMPMENUINFO kPastTheEnd{};
   const BMPMENUINFO& item = index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)] : kPastTheEnd;
@@ -552,7 +543,7 @@ void CBtnMenu::OpenSubMenuFor(int row, int index) {
     sub.SetSubMenuPictures(subMenuFiles_, localPictures_);
   }
   // A sub-menu takes this menu's outline unless it has one of its own.
-  if (!sub.mask_ && unstretchedMask_) sub.SetMenuMask(unstretchedMask_.get());
+  if (!sub.mask_ && mask_) sub.SetMenuMask(mask_.get());
   RECT own{};
   GetWindowRect(Handle(), &own);
   const int itemCount = item.subItems ? static_cast<int>(item.subItems->size()) : 0;

@@ -119,8 +119,6 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   bool IsTabStopRow(int row) const;
   bool IsPopupMenu() const { return !style_.fixedList; }
   bool IsRowItemEnabled(int row) const;
-  // A key on a focused row: true when the list took it.
-  bool OnListKey(UINT key);
 
  protected:
   // Allocates the row objects; a list of its own row class overrides it.
@@ -137,9 +135,12 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   bool OnDestroy() override;
   std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   std::optional<LRESULT> OnGetObject(WPARAM flags, LONG objectId) override;
+  // The list's keys on a focused row, before the row sees them.
   bool PreTranslateMessage(MSG& message) override;
 
  private:
+  // A key on a focused row: true when the list took it.
+  bool OnListKey(UINT key);
   // Screen readers.
   win32::AccessibleDescription Describe() const override;
   int ItemCount() const override { return static_cast<int>(items_.size()); }
@@ -172,8 +173,7 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   int parentItemIndex_ = -1;
   std::shared_ptr<MenuItemList> sourceItems_;
   std::array<UniqueBitmap, 4> faces_;  // normal, over, down, disabled
-  UniqueBitmap mask_;
-  UniqueBitmap unstretchedMask_;  // the outline as given, for the sub-menus
+  UniqueBitmap mask_;  // as given; the outline is made from a copy of the window's height
   std::array<std::u16string, 5> subMenuFiles_;
   bool localPictures_ = false;
   UniqueBitmap scrollBarBitmap_;

@@ -9,6 +9,7 @@
 //   accessibility_probe press CONTROL runs the control's default action: "press HRESULT"
 // Windows are given and printed in decimal, states and results in hex (0x...). Exit code 0
 // once it has asked, 1 when the control gave no object, 2 for a wrong command line.
+#include "program/AccessibleCalls.h"
 #include "wintk/Handles.h"
 
 #include <windows.h>
@@ -22,6 +23,8 @@
 
 namespace {
 
+using vespera::test::AccessibleOf;
+using vespera::test::ChildId;
 using vespera::win32::ComPtr;
 
 class ComApartment {
@@ -62,14 +65,6 @@ class OwnedVariant {
  private:
   VARIANT value_;
 };
-
-VARIANT ChildId(long id) {
-  VARIANT child;
-  VariantInit(&child);
-  child.vt = VT_I4;
-  child.lVal = id;
-  return child;
-}
 
 std::string Utf8(BSTR text) {
   if (text == nullptr) return {};
@@ -123,13 +118,6 @@ std::string Summary(IAccessible& object, long child) {
   return Name(object, child) + "\t" + std::to_string(Role(object, child)) + "\t" + Hex(State(object, child));
 }
 
-ComPtr<IAccessible> ObjectOf(HWND window) {
-  ComPtr<IAccessible> object;
-  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.put_void())))
-    return {};
-  return object;
-}
-
 BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
   try {
     reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
@@ -145,7 +133,7 @@ int List(HWND parent) {
   std::vector<HWND> children;
   EnumChildWindows(parent, CollectWindow, reinterpret_cast<LPARAM>(&children));
   for (HWND child : children) {
-    const ComPtr<IAccessible> object = ObjectOf(child);
+    const ComPtr<IAccessible> object = AccessibleOf(child);
     if (!object) continue;
     long items = 0;
     if (FAILED(object->get_accChildCount(&items))) items = 0;
@@ -156,7 +144,7 @@ int List(HWND parent) {
 }
 
 int Hold(HWND control) {
-  const ComPtr<IAccessible> object = ObjectOf(control);
+  const ComPtr<IAccessible> object = AccessibleOf(control);
   if (!object) return 1;
   PrintLine("ready " + Name(*object.get(), CHILDID_SELF));
   WaitForInputLine();
@@ -167,7 +155,7 @@ int Hold(HWND control) {
 }
 
 int Press(HWND control) {
-  const ComPtr<IAccessible> object = ObjectOf(control);
+  const ComPtr<IAccessible> object = AccessibleOf(control);
   if (!object) return 1;
   PrintLine("press " + Hex(object->accDoDefaultAction(ChildId(CHILDID_SELF))));
   return 0;

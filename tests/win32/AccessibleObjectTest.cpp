@@ -1,6 +1,7 @@
 // The toolkit's accessible object as screen readers meet it: read from another process by
 // accessibility_probe while this thread's windows answer, and asked directly in-process for
 // what the probe does not print.
+#include "program/AccessibleCalls.h"
 #include "program/ProbeProcess.h"
 #include "wintk/Accessible.h"
 #include "wintk/Handles.h"
@@ -21,6 +22,7 @@
 namespace vespera {
 namespace {
 
+using test::ChildId;
 using win32::AccessibleDescription;
 
 constexpr wchar_t kProbe[] = L"accessibility_probe.exe";
@@ -182,21 +184,6 @@ ProbeRun RunProbe(const wchar_t* command, HWND window) {
   return run;
 }
 
-// The object as a screen reader in this process gets it.
-win32::ComPtr<IAccessible> ObjectOf(HWND window) {
-  win32::ComPtr<IAccessible> object;
-  AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.put_void());
-  return object;
-}
-
-VARIANT ChildId(long id) {
-  VARIANT child;
-  VariantInit(&child);
-  child.vt = VT_I4;
-  child.lVal = id;
-  return child;
-}
-
 bool IsDisconnected(HRESULT result) { return result == CO_E_OBJNOTCONNECTED || result == RPC_E_DISCONNECTED; }
 
 win32::UniqueWindow CreateFrame() {
@@ -303,7 +290,7 @@ TEST_F(AccessibleObjectTest, AnObjectHeldElsewhereFailsOnceItsControlHasGone) {
 }
 
 TEST_F(AccessibleObjectTest, EveryCallFailsOnceTheControlHasGone) {
-  const win32::ComPtr<IAccessible> object = ObjectOf(list_->Handle());
+  const win32::ComPtr<IAccessible> object = test::AccessibleOf(list_->Handle());
   ASSERT_TRUE(object);
   list_.reset();
 
@@ -327,7 +314,7 @@ TEST_F(AccessibleObjectTest, EveryCallFailsOnceTheControlHasGone) {
 }
 
 TEST_F(AccessibleObjectTest, ItemsAreFoundAtTheirPlaceOnTheScreen) {
-  const win32::ComPtr<IAccessible> object = ObjectOf(list_->Handle());
+  const win32::ComPtr<IAccessible> object = test::AccessibleOf(list_->Handle());
   ASSERT_TRUE(object);
   const RECT list = ListOnScreen();  // the list has no border: its client area starts at its corner
 
@@ -364,7 +351,7 @@ TEST_F(AccessibleObjectTest, ItemsAreFoundAtTheirPlaceOnTheScreen) {
 }
 
 TEST_F(AccessibleObjectTest, ChildIdsBeyondTheItemsAreRefused) {
-  const win32::ComPtr<IAccessible> object = ObjectOf(list_->Handle());
+  const win32::ComPtr<IAccessible> object = test::AccessibleOf(list_->Handle());
   ASSERT_TRUE(object);
   long count = 0;
   ASSERT_EQ(object->get_accChildCount(&count), S_OK);
@@ -385,8 +372,8 @@ TEST_F(AccessibleObjectTest, ChildIdsBeyondTheItemsAreRefused) {
 }
 
 TEST_F(AccessibleObjectTest, FocusAndParentComeFromTheControlsWindow) {
-  const win32::ComPtr<IAccessible> button = ObjectOf(button_->Handle());
-  const win32::ComPtr<IAccessible> list = ObjectOf(list_->Handle());
+  const win32::ComPtr<IAccessible> button = test::AccessibleOf(button_->Handle());
+  const win32::ComPtr<IAccessible> list = test::AccessibleOf(list_->Handle());
   ASSERT_TRUE(button && list);
 
   SetFocus(button_->Handle());

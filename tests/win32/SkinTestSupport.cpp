@@ -1,5 +1,6 @@
 #include "win32/SkinTestSupport.h"
 
+#include "common/TextUtf.h"
 #include "program/ProbeProcess.h"
 
 #include "platform/win32/WideText.h"
@@ -145,33 +146,13 @@ void PressKey(WORD key, bool shift) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-win32::ComPtr<IAccessible> AccessibleOf(HWND control) {
-  win32::ComPtr<IAccessible> object;
-  AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), object.put_void());
-  return object;
-}
-
 std::optional<std::wstring> AccessibleNameOf(IAccessible& object) {
-  VARIANT self{};
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
   BSTR name = nullptr;
-  if (object.get_accName(self, &name) != S_OK) return std::nullopt;
+  if (object.get_accName(ChildId(CHILDID_SELF), &name) != S_OK) return std::nullopt;
   std::wstring text = name != nullptr ? std::wstring(name, SysStringLen(name)) : std::wstring();
   SysFreeString(name);
   return text;
 }
-
-namespace {
-
-std::wstring FromUtf8(const std::string& text) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-}  // namespace
 
 // The probe prints a line a control: window, name, role and state in hexadecimal, then
 // the item count, separated by tabs; a list's items follow on lines of their own that
@@ -192,7 +173,7 @@ std::map<HWND, ReadControl> ReadFromAnotherProcess(HWND window) {
     std::getline(fields, role, '\t');
     std::getline(fields, state, '\t');
     controls[reinterpret_cast<HWND>(std::stoull(handle))] =
-        ReadControl{FromUtf8(name), std::stol(role), static_cast<long>(std::stoul(state, nullptr, 16))};
+        ReadControl{win32::Wide(Utf8ToUtf16(name)), std::stol(role), static_cast<long>(std::stoul(state, nullptr, 16))};
   }
   EXPECT_EQ(probe.WaitForExit(5000), 0u);
   return controls;

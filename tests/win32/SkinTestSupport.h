@@ -4,6 +4,7 @@
 
 #include "wintk/Handles.h"
 #include "skin/CBitmapBtn.h"
+#include "program/AccessibleCalls.h"
 #include "skin/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +61,8 @@ void MouseButton(bool down);
 // A key pressed and released by real keyboard input, with Shift held when asked.
 void PressKey(WORD key, bool shift = false);
 
-// The control's accessible object as this process's screen-reader calls get it, and the
-// name it answers (nullopt when it answers none).
-win32::ComPtr<IAccessible> AccessibleOf(HWND control);
+// The name an accessible object answers (nullopt when it answers none); the object comes
+// from AccessibleOf.
 std::optional<std::wstring> AccessibleNameOf(IAccessible& object);
 
 // What a screen reader in another process (the accessibility probe beside the tests) reads

@@ -228,11 +228,8 @@ TEST_F(ControlLifetimeTest, AScreenReaderAskingADestroyedControlGetsAnErrorNotAC
   ASSERT_TRUE(object);
   EXPECT_EQ(AccessibleNameOf(*object.get()), L"Apply");
   button.reset();
-  VARIANT self{};
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
   BSTR name = nullptr;
-  EXPECT_EQ(object->get_accName(self, &name), CO_E_OBJNOTCONNECTED);
+  EXPECT_EQ(object->get_accName(ChildId(CHILDID_SELF), &name), CO_E_OBJNOTCONNECTED);
   EXPECT_EQ(name, nullptr);
 }
 
