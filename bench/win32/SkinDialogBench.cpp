@@ -4,7 +4,7 @@
 // with notches on both sides, whose every row has more runs. Prints median and 99th
 // percentile.
 #include "TimingHarness.h"
-#include "config_app/CWarnDlg.h"
+#include "config_app/dialogs/CWarnDlg.h"
 #include "skin/Pictures.h"
 #include "skin/SkinDocuments.h"
 

@@ -92,7 +92,8 @@ class CUSBDriver {
   int WriteUserBlock(std::uint16_t block, const UserBlock& data);
   int ReadUserBlock(std::uint16_t block, UserBlock& data);
   int SetExtraSettings(const ExtraSettings& settings);
-  int GetExtraSettings(ExtraSettings& settings);
+  // An erased block (its data begin 0xFF) reads as all zero and sets *blank when given.
+  int GetExtraSettings(ExtraSettings& settings, bool* blank = nullptr);
   int SetSlotBinding(std::uint16_t deviceIndex, std::uint16_t value, std::uint8_t playMode);
   int GetSlotBinding(std::uint16_t deviceIndex, std::uint16_t& value, std::uint8_t& playMode);
   int SetSlotName(std::uint16_t deviceIndex, std::span<const std::uint8_t> nameBytes);

@@ -149,12 +149,14 @@ int CUSBDriver::SetExtraSettings(const ExtraSettings& settings) {
   return Exchange(report, Pause::Busy1);
 }
 
-int CUSBDriver::GetExtraSettings(ExtraSettings& settings) {
+int CUSBDriver::GetExtraSettings(ExtraSettings& settings, bool* blank) {
   DeviceReport report = MakeRequest(kReadSettingClass, kExtraSettingsSub);
   const int result = Exchange(report, Pause::Busy1);
   if (result != 0) return result;
   settings.fill(0);
-  if (report[4] != 0xFF) CopyData(report, settings);
+  const bool erased = report[4] == 0xFF;
+  if (!erased) CopyData(report, settings);
+  if (blank != nullptr) *blank = erased;
   return result;
 }
 

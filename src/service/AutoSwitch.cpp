@@ -1,5 +1,8 @@
 #include "service/AutoSwitch.h"
 
+#include <algorithm>
+#include <array>
+
 namespace vespera {
 
 namespace {
@@ -53,6 +56,18 @@ std::optional<int> FindLinkedProfile(std::u16string_view foregroundFile, std::sp
     if (!linkedFile.empty() && SameFileName(linkedFile, foregroundFile)) return static_cast<int>(profile);
   }
   return std::nullopt;
+}
+
+std::optional<int> ProfileInFront(const ProfileSet& set,
+                                  const std::function<std::optional<std::u16string>()>& foregroundProgram,
+                                  const ShortcutResolver& resolve) {
+  const auto hasLink = [](const ProfileRecord& profile) { return !profile.linkName.empty(); };
+  if (std::none_of(set.profiles.begin(), set.profiles.end(), hasLink)) return std::nullopt;
+  const std::optional<std::u16string> foreground = foregroundProgram();
+  if (!foreground) return std::nullopt;
+  std::array<std::u16string, kProfileCount> links;
+  for (std::size_t i = 0; i < links.size(); ++i) links[i] = set.profiles[i].linkName;
+  return FindLinkedProfile(*foreground, links, resolve);
 }
 
 std::optional<std::u16string> ForegroundProgram() {

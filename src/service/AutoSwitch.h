@@ -4,6 +4,7 @@
 // process snapshot from the system and resolves shortcuts.
 
 #include "platform/Processes.h"
+#include "settings/ProfileModel.h"
 
 #include <functional>
 #include <optional>
@@ -31,6 +32,13 @@ std::optional<std::u16string> ForegroundProgramFile(std::uint32_t foregroundProc
 // foreground program's file name. An empty link never matches.
 std::optional<int> FindLinkedProfile(std::u16string_view foregroundFile, std::span<const std::u16string> links,
                                      const ShortcutResolver& resolve);
+
+// The lowest-numbered profile whose linked application owns the foreground window. With no
+// linked application at all the foreground is not asked for (a process snapshot costs
+// milliseconds under Wine).
+std::optional<int> ProfileInFront(const ProfileSet& set,
+                                  const std::function<std::optional<std::u16string>()>& foregroundProgram,
+                                  const ShortcutResolver& resolve);
 
 // The program file name of the process that owns the foreground window: asked of that
 // process directly, and found in a snapshot of every process when it cannot be asked

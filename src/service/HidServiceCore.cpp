@@ -5,8 +5,6 @@
 #include "service/AutoSwitch.h"
 #include "settings/ProfileFiles.h"
 
-#include <algorithm>
-#include <array>
 
 namespace vespera {
 
@@ -80,19 +78,11 @@ void HidServiceCore::OnLinkChanged(std::uintptr_t profile) {
   }
 }
 
-// With no linked application there is nothing to find: the process snapshot is spared.
 void HidServiceCore::OnAutoSwitchTimer() {
   if (!driver_.IsOpen()) return;
-  const auto hasLink = [](const ProfileRecord& profile) { return !profile.linkName.empty(); };
-  if (std::none_of(profiles_.profiles.begin(), profiles_.profiles.end(), hasLink)) return;
-  const std::optional<std::u16string> foreground = host_.ForegroundProgram();
-  if (!foreground) return;
-  std::array<std::u16string, kProfileCount> links;
-  for (std::size_t i = 0; i < links.size(); ++i) links[i] = profiles_.profiles[i].linkName;
-  const ShortcutResolver resolve = [this](std::u16string_view link, std::u16string& target) {
-    return host_.ResolveShortcut(link, target);
-  };
-  const std::optional<int> linked = FindLinkedProfile(*foreground, links, resolve);
+  const std::optional<int> linked = ProfileInFront(
+      profiles_, [this] { return host_.ForegroundProgram(); },
+      [this](std::u16string_view link, std::u16string& target) { return host_.ResolveShortcut(link, target); });
   if (!linked || *linked == profiles_.currentProfile) return;
   profiles_.currentProfile = static_cast<std::uint8_t>(*linked);
   if (!paused_) driver_.SetActiveProfile(profiles_.currentProfile);

@@ -163,12 +163,14 @@ int ReadButtons(CUSBDriver& driver, ProfileRecord& record, const MacroNumbers& m
     if (flagsRead && button == kWheelUpButton && (flags & 1) == 0) assignment.SetFunctionCode(function::kScrollUp);
     if (flagsRead && button == kWheelDownButton && (flags & 2) == 0) assignment.SetFunctionCode(function::kScrollDown);
   }
+  // An erased block names no ORBIT_FOCUS button: its cleared byte 8 would name the left one.
   ExtraSettings timing{};
-  const int timingRead = driver.GetExtraSettings(timing);
+  bool blank = false;
+  const int timingRead = driver.GetExtraSettings(timing, &blank);
   result |= timingRead;
   if (timingRead == 0) {
     DecodeButtonTimingBlock(timing, record);
-    const int focus = OrbitFocusButton(timing[8]);
+    const int focus = blank ? -1 : OrbitFocusButton(timing[8]);
     if (focus >= 0) record.buttons[focus].SetFunctionCode(function::kOrbitFocus);
   }
   return result;

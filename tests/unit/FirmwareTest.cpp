@@ -1,7 +1,7 @@
 // The firmware package trailer and the version comparison, with packages the package tool
 // made from the descriptions in tests/fixtures/firmware/, against the virtual mouse.
-#include "config_app/FirmwarePackage.h"
-#include "config_app/FirmwareVersions.h"
+#include "config_app/core/FirmwarePackage.h"
+#include "config_app/core/FirmwareVersions.h"
 
 #include "common/TextUtf.h"
 #include "support/DeviceFixture.h"

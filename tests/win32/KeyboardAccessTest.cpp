@@ -1,10 +1,10 @@
 // The dialogs by keyboard and through a screen reader, under Wine: Tab and Shift+Tab in
 // reading order, Space and Enter on the focused button, Esc and Enter never closing a
 // dialog by themselves, and every control's name, role and state read by another process.
-#include "config_app/CInfoDlg.h"
-#include "config_app/CLoadingDlg.h"
-#include "config_app/CProgressDlg.h"
-#include "config_app/CWarnDlg.h"
+#include "config_app/dialogs/CInfoDlg.h"
+#include "config_app/dialogs/CLoadingDlg.h"
+#include "config_app/dialogs/CProgressDlg.h"
+#include "config_app/dialogs/CWarnDlg.h"
 
 #include "program/ProbeProcess.h"
 #include "win32/SkinTestSupport.h"

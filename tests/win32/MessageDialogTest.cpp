@@ -1,7 +1,7 @@
 // The warning, loading and progress dialogs with the shipped skin, under Wine.
-#include "config_app/CLoadingDlg.h"
-#include "config_app/CProgressDlg.h"
-#include "config_app/CWarnDlg.h"
+#include "config_app/dialogs/CLoadingDlg.h"
+#include "config_app/dialogs/CProgressDlg.h"
+#include "config_app/dialogs/CWarnDlg.h"
 
 #include "common/SkinResources.h"
 #include "platform/win32/WideText.h"

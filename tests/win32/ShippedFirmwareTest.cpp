@@ -1,5 +1,5 @@
 // The firmware package the program folder ships offers the virtual mouse its next build.
-#include "config_app/FirmwareVersions.h"
+#include "config_app/core/FirmwareVersions.h"
 #include "platform/win32/WideText.h"
 #include "support/DeviceFixture.h"
 

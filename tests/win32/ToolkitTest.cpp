@@ -1,10 +1,10 @@
 // The window toolkit under Wine: messages unpacked into their typed handlers and their
 // results handed back the way the dialog manager reads them, windows and objects that go
 // in either order, and no GDI, user or COM object left behind by the dialogs.
-#include "config_app/CInfoDlg.h"
-#include "config_app/CLoadingDlg.h"
-#include "config_app/CProgressDlg.h"
-#include "config_app/CWarnDlg.h"
+#include "config_app/dialogs/CInfoDlg.h"
+#include "config_app/dialogs/CLoadingDlg.h"
+#include "config_app/dialogs/CProgressDlg.h"
+#include "config_app/dialogs/CWarnDlg.h"
 #include "skin/CBitmapBtn.h"
 #include "wintk/BaseWindow.h"
 #include "wintk/Control.h"

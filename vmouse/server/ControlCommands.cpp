@@ -28,6 +28,13 @@ bool ParseSwitch(const std::string& text, bool& on) {
   return true;
 }
 
+// Every profile's ButtonTimingBlock reads as erased flash, as on a mouse that never stored one.
+void EraseButtonTiming(MouseState& state) {
+  for (FlashSettings* flash : {&state.working, &state.committed}) {
+    for (ProfileData& profile : flash->profiles) profile.extraSettings.fill(0xFF);
+  }
+}
+
 wire::ControlResult Ok() { return {true, "ok"}; }
 wire::ControlResult Error(std::string text) { return {false, std::move(text)}; }
 
@@ -43,6 +50,7 @@ wire::ControlResult ControlCommands::Run(VirtualMouse& mouse, std::string_view c
   if (verb == "profile-button" && bare) return mouse.PressProfileButton(), Ok();
   if (verb == "cpi-button" && bare) return mouse.PressCpiButton(), Ok();
   if (verb == "state" && bare) return {true, StateToJson(mouse)};
+  if (verb == "erase-timing" && bare) return mouse.ChangeState(EraseButtonTiming), Ok();
   if (verb == "faults" && words.size() == 2 && words[1] == "clear") {
     return mouse.SetFaults(Faults{}), Ok();
   }

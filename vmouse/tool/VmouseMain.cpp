@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   std::fputs(
       "usage: vmouse serve [--port N] [--latency MS] [--state FILE] [--port-file FILE]\n"
       "       vmouse ctl [--server HOST:PORT] COMMAND...   (default server: $VESPERA_VMOUSE)\n"
-      "commands: plug | unplug | profile-button | cpi-button | update-mode on|off\n"
+      "commands: plug | unplug | profile-button | cpi-button | update-mode on|off | erase-timing\n"
       "          fault drop|late|wrong-key|garbage|unplug-after N | fault late-delay MS\n"
       "          fault refuse-writes on|off | faults clear | flood N | latency MS\n"
       "          state --json\n",
