@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ConfigBenchWindow.h"
 #include "config_app/core/MainWindowCore.h"
 #include "platform/KeyboardLayout.h"
 #include "settings/MacroFiles.h"
@@ -19,46 +20,6 @@ namespace {
 using namespace vespera;
 
 constexpr std::u16string_view kMacroText = u"Macro";
-
-// A main window that shows nothing and runs the loading window's job at once.
-class NoWindow : public MainWindowHost, private ProgressSink {
- public:
-  void DispatchOnePendingMessage() override {}
-  void SetBusy(bool) override {}
-  void ShowProgress() override {}
-  void SetProgress(int) override {}
-  void HideProgress() override {}
-  void Wait(std::uint32_t) override {}
-  void PostToMainWindow(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
-  void Show(std::u16string_view, bool) override {}
-  void RunLoadingWindow(const std::function<void(ProgressSink&)>& job) override { job(*this); }
-  void ShowFirmwareTip(std::u16string_view) override {}
-  void ShowUpdateModeWarning() override {}
-  void CloseWarningWindows() override {}
-  void BringToFront() override {}
-  void StartAutoSwitchTimer() override {}
-  void StopAutoSwitchTimer() override {}
-  void StopPageTimers() override {}
-  void ShowProfile(int) override {}
-  void RefreshPerformancePage() override {}
-  void SetConnected(bool) override {}
-  void ShowFirmwareVersion(std::u16string_view) override {}
-  std::optional<std::u16string> ForegroundProgram() override { return std::nullopt; }
-  bool ResolveShortcut(std::u16string_view, std::u16string&) override { return false; }
-
- private:
-  void SetPercent(int) override {}
-};
-
-// 40 key strokes with delays, as a recorded macro has them.
-MacroRecord Macro40(int variant) {
-  MacroRecord record;
-  record.name = u"Bench";
-  for (int i = 0; i < 40; ++i)
-    record.events[i] = {static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(0x04 + (i / 2 + variant) % 26), 0,
-                        static_cast<std::uint32_t>(5 + i % 7), 0};
-  return record;
-}
 
 // Five profiles, each with a macro of 40 strokes on its button 4, written to the mouse.
 struct Bench : bench::MouseBench {
@@ -72,11 +33,11 @@ struct Bench : bench::MouseBench {
       record = DefaultProfile();
       record.name = u"Profile";
       record.buttons[3].SetFunctionCode(static_cast<std::uint16_t>(0x2101 + 11 * p));
-      SaveProfileMacro(Macro40(p), p, kFirstSlotDeviceIndex, kMacroText);
+      SaveProfileMacro(bench::Macro40(p), p, kFirstSlotDeviceIndex, kMacroText);
     }
     core.ApplyProfiles(false);
   }
-  NoWindow window;
+  bench::NoWindow window;
   MainWindowCore core{driver, window, std::u16string(kMacroText)};
 };
 

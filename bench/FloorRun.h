@@ -9,12 +9,10 @@
 #include <functional>
 #include <vector>
 
+#include "CommandFloor.h"
 #include "vmouse/VirtualMouse.h"
 
 namespace vespera::bench {
-
-// The floor of the requests in a mouse's log, at the given latency per exchange.
-double FloorOfRequests(const std::vector<vmouse::LoggedReport>& log, double latencyMs);
 
 // flow returns 0 on success; failures are counted in the report.
 void TimeAgainstFloor(benchmark::State& state, double floorMs, const std::function<int()>& flow);

@@ -1,0 +1,149 @@
+// The configuration program's greeting and the apply of all five profiles through
+// HidDevice.dll, under Wine, against the virtual mouse at 1 ms latency served on the
+// loopback network (a MouseServer in this process, reached by the DLL as `vmouse serve`
+// would be). The floor is every exchange at one bare round trip through the DLL, measured
+// first in the same run, plus the pause the driver takes after each command. Prints the
+// medians against the floors; measures, asserts nothing.
+//   config_sync_wine_bench [RUNS]   (default 10)
+#include "../ConfigBenchWindow.h"
+#include "../CommandFloor.h"
+#include "HidDevice.h"
+#include "TimingHarness.h"
+#include "common/Folders.h"
+#include "config_app/core/MainWindowCore.h"
+#include "device/DeviceMessages.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/MessageWindow.h"
+#include "settings/BackupFiles.h"
+#include "settings/MacroFiles.h"
+#include "settings/ProfileFiles.h"
+#include "vmouse/server/MouseServer.h"
+#include "wintk/Handles.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using namespace vespera;
+using bench::Report;
+using Clock = std::chrono::steady_clock;
+
+constexpr HidFilter kNormalFilter{kMouseVendorId, kNormalProductId, 1, 1, kVendorUsagePage};
+constexpr std::uint8_t kActiveProfileClass = 0x52;
+constexpr std::u16string_view kMacroText = u"Macro";
+
+win32::UniqueKernelHandle replyEvent;
+
+void OnInput(std::uint32_t, const std::uint8_t* bytes, std::uint32_t length) {
+  if (length == kHidInputLength && bytes[1] == kActiveProfileClass) SetEvent(replyEvent.get());
+}
+
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+// The median of bare round trips through the DLL, in milliseconds: one write until its reply
+// has reached the input callback.
+double BareRoundTripMs(HWND window) {
+  replyEvent.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  HidSetFilter(&kNormalFilter, kNormalInstance);
+  HidSetCallback(&OnInput, kNormalInstance);
+  HidRegister(window, kHidNotifyMessage, kNormalInstance);
+  const std::uint8_t request[64] = {kActiveProfileClass, 0x00};
+  std::vector<double> samples;
+  for (int i = 0; i < 500; ++i) {
+    ResetEvent(replyEvent.get());
+    const auto start = Clock::now();
+    if (HidWrite(vmouse::kNormalInterfaceId, request, 64, kNormalInstance) == 0) continue;
+    if (WaitForSingleObject(replyEvent.get(), 1000) != WAIT_OBJECT_0) continue;
+    if (i >= 100) samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  HidRelease(kNormalInstance);
+  return samples.empty() ? 0 : Median(samples);
+}
+
+void DispatchPending() {
+  while (DispatchOnePendingMessage()) {
+  }
+}
+
+// Runs the flow once to log its requests, then `runs` times; prints median against floor.
+void Measure(const char* name, vmouse::VirtualMouse& mouse, double exchangeMs, int runs,
+             const std::function<void()>& flow) {
+  mouse.ClearLog();
+  flow();
+  DispatchPending();
+  const double floor = bench::FloorOfRequests(mouse.Log(), exchangeMs);
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    flow();
+    samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    DispatchPending();
+  }
+  const double median = Median(samples);
+  std::printf("%-22s floor %8.1f ms   median %8.1f ms   fastest %8.1f ms   median above floor %5.1f %%\n", name,
+              floor, median, *std::min_element(samples.begin(), samples.end()), 100.0 * (median - floor) / floor);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vespera-config-sync-wine-bench";
+  std::filesystem::create_directories(folder);
+  SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
+  EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
+  platform::UseKeyboardLayoutForTests(u"00000409");
+
+  vmouse::VirtualMouse mouse(std::chrono::milliseconds(1));
+  vmouse::MouseServer server(0);
+  if (!server.Listening()) return 1;
+  server.Attach(mouse);
+  SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
+  MessageWindow owner([](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; });
+  const double roundTripMs = BareRoundTripMs(static_cast<HWND>(owner.Handle()));
+  std::printf("bare round trip through HidDevice.dll at 1 ms latency: median %.3f ms\n", roundTripMs);
+
+  CUSBDriver driver(HidDeviceApi());
+  driver.SetOwner(owner.Handle());
+  driver.OpenDevice();
+  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  while (!driver.IsOpen() && Clock::now() < giveUp) {
+    DispatchPending();
+    Sleep(1);
+  }
+  if (!driver.IsOpen()) return 1;
+  driver.GetDeviceInfo();
+  DispatchPending();
+  bench::NoWindow window;
+  MainWindowCore core(driver, window, std::u16string(kMacroText));
+  core.SetFirmwarePackage((folder / "none.exe").u16string());
+  for (int p = 0; p < kProfileCount; ++p) {
+    ProfileRecord& record = core.Profiles().profiles[p];
+    record = DefaultProfile();
+    record.name = u"Profile";
+    record.buttons[3].SetFunctionCode(static_cast<std::uint16_t>(0x2101 + 11 * p));
+    SaveProfileMacro(bench::Macro40(p), p, kFirstSlotDeviceIndex, kMacroText);
+  }
+  core.ApplyProfiles(false);
+
+  Measure("greeting", mouse, roundTripMs, runs, [&] { core.OnDevicePlug(0, true); });
+  Measure("apply all profiles", mouse, roundTripMs, runs, [&] { core.ApplyProfiles(false); });
+  // The parts that are files only: what the greeting and the apply spend beside the mouse.
+  SettingsSession session{driver, core.Profiles(), window, std::u16string(kMacroText)};
+  Report("  All.prf rewritten", [&] { SaveAllToFile(session, AllSettingsFilePath()); }, runs, true);
+  Report("  five profile files saved", [&] { SaveAllProfiles(core.Profiles()); }, runs, true);
+
+  SetFolderOverridesForTests({});
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  return 0;
+}
