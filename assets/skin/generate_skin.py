@@ -257,6 +257,70 @@ def main_window(root, folder):
         save_mask(size, os.path.join(folder, f"main_mask_{page}.bmp"))
 
 
+PANEL = (25, 28, 34)
+PAGES = (("BUTTON_SETTING", "page_buttons"), ("CPI_SETTING", "page_performance"), ("SCRIPT_SETTING", "page_macros"))
+
+
+def page_body(size):
+    """A page continues the main window below its title strip: the same surface, its
+    sides and rounded bottom in the window's outline (the window's outline clips the
+    corners)."""
+    image = Image.new("RGB", size, WHITE)
+    ImageDraw.Draw(image).rounded_rectangle([0, -2 * CORNER, size[0] - 1, size[1] - 1], radius=CORNER,
+                                            fill=BACKGROUND, outline=OUTLINE)
+    return image
+
+
+def status_chip(draw, box):
+    left, top, right, bottom = box
+    draw.rounded_rectangle([left, top, right - 1, bottom - 1], radius=(bottom - top) // 2, fill=FIELD,
+                           outline=OUTLINE)
+
+
+def content_panel(draw, box):
+    """The page's working area: a raised panel with a hairline of the accent along its top."""
+    left, top, right, bottom = box
+    draw.rounded_rectangle([left, top, right - 1, bottom - 1], radius=CORNER, fill=PANEL, outline=SEPARATOR)
+    draw.line([(left + CORNER + 8, top), (left + CORNER + 120, top)], fill=ACCENT, width=2)
+
+
+def pages(root, folder):
+    """The three pages' pictures (their controls come with their own faces later; each
+    state picture shows the page's frame), and the card shown while no mouse is attached."""
+    for section, prefix in PAGES:
+        layout = Layout(root, section)
+        size = layout.size()
+
+        def draw_face(draw, _face, _state, layout=layout):
+            status_chip(draw, layout.box("STATUS"))
+            content_panel(draw, layout.box("PANEL"))
+
+        for state in FACES:
+            image = page_body(size)
+            draw_face(ImageDraw.Draw(image), FACES[state], state)
+            image.save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
+    no_mouse_card(Layout(root, PAGES[0][0]), folder)
+
+
+def no_mouse_card(layout, folder):
+    """A card on the panel: the mouse glyph in a ring with an arc of the accent, above the
+    card's words."""
+    left, top, right, bottom = layout.box("NO_MOUSE")
+    notice_top = layout.box("STR_NO_MOUSE")[1] - top
+    size = right - left, bottom - top
+    image = Image.new("RGB", size, PANEL)
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle([0, 0, size[0] - 1, size[1] - 1], radius=CORNER, fill=MENU, outline=OUTLINE)
+    centre = (size[0] // 2, notice_top // 2 + 8)
+    ring = notice_top // 2 - 12
+    draw.ellipse([centre[0] - ring, centre[1] - ring, centre[0] + ring, centre[1] + ring], fill=FIELD,
+                 outline=SEPARATOR, width=2)
+    draw.arc([centre[0] - ring, centre[1] - ring, centre[0] + ring, centre[1] + ring], 200, 340, fill=ACCENT,
+             width=2)
+    mouse_glyph(draw, centre, ring, GLYPH)
+    image.save(os.path.join(folder, "page_no_mouse.bmp"), "BMP")
+
+
 def message_dialog(root, section, folder, prefix, extra=None):
     """A pop-up with a title strip, a close glyph and OK and Cancel buttons."""
     layout = Layout(root, section)
@@ -390,6 +454,7 @@ def main():
     os.makedirs(popups, exist_ok=True)
     os.makedirs(main_folder, exist_ok=True)
     main_window(root, main_folder)
+    pages(root, main_folder)
     message_dialog(root, "WarnDlg", popups, "warn")
     message_dialog(root, "HookDlg", popups, "hook",
                    lambda draw, layout: capture_field(draw, layout.box("CAPTURE")))
