@@ -1,0 +1,427 @@
+// "VesperaControl.exe" itself, under Wine, against a virtual mouse served by the test: the
+// pause of the service around the main window, one copy at a time, the command line, the
+// greeting, the mouse's own profile button, unplugging, firmware-update mode, the tabs and
+// the title strip driven by clicks, and what a screen reader hears of the window.
+#include "common/Folders.h"
+#include "common/MarkupDoc.h"
+#include "common/ProgramWindows.h"
+#include "common/SkinResources.h"
+#include "platform/win32/WideText.h"
+#include "program/ProbeProcess.h"
+#include "program/ProgramDriver.h"
+#include "support/TempFolder.h"
+#include "unit/FolderOverrides.h"
+#include "vmouse/server/MouseServer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vespera::test {
+namespace {
+
+constexpr std::u16string_view kWarningCaption = u"Warning";  // STR_WARN in English
+constexpr std::u16string_view kFirmwareTip = u"A newer firmware is available for your mouse: V1.02 build 6!!";
+constexpr std::u16string_view kUpdateModeWarning = u"The mouse is in firmware-update mode.";
+constexpr UINT kTrayExitCommand = 6006;
+
+std::u16string WindowText(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+  return win32::FromWide(text);
+}
+
+// The message box with the caption, once it shows; its text is its static control's.
+HWND WaitForMessageBox(std::u16string_view caption, std::chrono::milliseconds wait = 20s) {
+  return WaitForWindow(caption, wait);
+}
+
+std::u16string MessageBoxText(HWND box) {
+  wchar_t text[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(std::size(text)));
+  return win32::FromWide(text);
+}
+
+void MoveTo(POINT screen) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>(screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  input.mi.dy = static_cast<LONG>(screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+void MouseButton(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+}
+
+// A click as a person makes it: move there, press, release, with pauses between.
+void ClickAt(POINT screen) {
+  MoveTo(screen);
+  std::this_thread::sleep_for(40ms);
+  MouseButton(true);
+  std::this_thread::sleep_for(40ms);
+  MouseButton(false);
+  std::this_thread::sleep_for(40ms);
+}
+
+// The centre of a control of the main window, from the layout document the program reads.
+POINT ControlCentre(HWND mainWindow, std::u16string_view key) {
+  static MarkupDoc layout;
+  if (layout.Text().empty()) {
+    LoadDocument(layout, BuildProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
+  }
+  const Placement placement = ParsePlacement(layout.LookupText(u"MAIN", key));
+  POINT centre{(placement.left + placement.right) / 2, (placement.top + placement.bottom) / 2};
+  ClientToScreen(mainWindow, &centre);
+  return centre;
+}
+
+// The main window's three pages, by their title ("Buttons: ..."), which is the window text a
+// screen reader reads with the mouse's state.
+struct Pages {
+  HWND performance = nullptr;
+  HWND macros = nullptr;
+  HWND buttons = nullptr;
+};
+
+Pages FindPages(HWND mainWindow) {
+  Pages pages;
+  for (HWND child = GetWindow(mainWindow, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const std::u16string text = WindowText(child);
+    if (text.starts_with(u"Performance:")) pages.performance = child;
+    if (text.starts_with(u"Macros:")) pages.macros = child;
+    if (text.starts_with(u"Buttons:")) pages.buttons = child;
+  }
+  return pages;
+}
+
+// A window titled like the service's on a thread of its own: it records WM_CONFIG_ACTIVE
+// and whether the configuration program's window existed at that moment, or, when told to
+// hang, never takes another message after its creation.
+class ServiceStandIn {
+ public:
+  struct Call {
+    LPARAM lParam;
+    bool configWindowExisted;
+  };
+
+  explicit ServiceStandIn(bool hang) : hang_(hang), thread_([this] { Run(); }) {
+    WaitUntil([&] { return ready_.load(); });
+  }
+  ~ServiceStandIn() {
+    if (thread_id_ != 0) PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+    quit_ = true;
+    thread_.join();
+  }
+  std::vector<Call> Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CONFIG_ACTIVE) {
+      auto* self = reinterpret_cast<ServiceStandIn*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+      const bool existed = FindWindowW(nullptr, win32::Wide(std::u16string(kConfigWindowTitle))) != nullptr;
+      std::lock_guard lock(self->mutex_);
+      self->calls_.push_back({lParam, existed});
+      return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  void Run() {
+    thread_id_ = GetCurrentThreadId();
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"VesperaServiceStandIn";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, win32::Wide(std::u16string(kServiceWindowTitle)),
+                                  WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, windowClass.hInstance, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ready_ = true;
+    if (hang_) {
+      while (!quit_) std::this_thread::sleep_for(50ms);  // a service that never answers
+    } else {
+      MSG message;
+      while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    }
+    DestroyWindow(window);
+  }
+
+  bool hang_;
+  std::atomic<bool> ready_{false};
+  std::atomic<bool> quit_{false};
+  std::atomic<DWORD> thread_id_{0};
+  mutable std::mutex mutex_;
+  std::vector<Call> calls_;
+  std::thread thread_;
+};
+
+class ConfigProgramTest : public ::testing::Test {
+ protected:
+  ConfigProgramTest() {
+    server_.Attach(mouse_);
+    SetEnvironmentVariableW(L"VESPERA_APPDATA", win32::Wide(appData_.Path().u16string()));
+    SetEnvironmentVariableW(L"VESPERA_DESKTOP", win32::Wide(desktop_.Path().u16string()));
+    SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server_.Port())).c_str());
+    EnsureDataFolder(kDataFolderRelative);
+  }
+
+  ~ConfigProgramTest() override {
+    if (HWND window = FindWindowW(nullptr, win32::Wide(std::u16string(kConfigWindowTitle)))) {
+      CloseMessageBoxes();
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      config_.WaitForExit();
+    }
+    // The configuration program starts the tray program whenever its window opens.
+    if (HWND tray = FindWindowW(nullptr, win32::Wide(std::u16string(kTrayWindowTitleText)))) {
+      PostMessageW(tray, WM_COMMAND, kTrayExitCommand, 0);
+      WaitForNoWindow(kTrayWindowTitleText);
+    }
+    for (const wchar_t* name : {L"VESPERA_APPDATA", L"VESPERA_DESKTOP", L"VESPERA_VMOUSE"}) {
+      SetEnvironmentVariableW(name, nullptr);
+    }
+  }
+
+  // Starts the program and waits until its main window shows.
+  HWND StartConfig(const std::vector<std::u16string>& arguments = {}) {
+    EXPECT_TRUE(config_.Start(BuildProgramFolder() + u"VesperaControl.exe", arguments));
+    const HWND window = WaitForWindow(kConfigWindowTitle);
+    EXPECT_TRUE(WaitUntil([&] { return window != nullptr && IsWindowVisible(window); }));
+    return window;
+  }
+
+  // The greeting shows the firmware tip (the shipped updater offers a newer firmware than
+  // the virtual mouse runs); OK lets it go on.
+  void AcceptFirmwareTip() {
+    const HWND box = WaitForMessageBox(kWarningCaption);
+    ASSERT_NE(box, nullptr) << "the firmware tip";
+    EXPECT_EQ(MessageBoxText(box), kFirmwareTip);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitForNoWindow(kWarningCaption));
+  }
+
+  static void CloseMessageBoxes() {
+    while (HWND box = FindWindowW(nullptr, win32::Wide(std::u16string(kWarningCaption)))) {
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      if (!WaitForNoWindow(kWarningCaption, 5s)) break;
+    }
+  }
+
+  // True once every page says what the condition expects of its text.
+  static bool WaitForPages(HWND window, std::u16string_view expected, std::chrono::milliseconds wait = 20s) {
+    return WaitUntil(
+        [&] {
+          const Pages pages = FindPages(window);
+          for (HWND page : {pages.performance, pages.macros, pages.buttons}) {
+            if (page == nullptr || WindowText(page).find(expected) == std::u16string::npos) return false;
+          }
+          return true;
+        },
+        wait);
+  }
+
+  // Starts the program and waits until it has greeted the mouse.
+  HWND StartGreeted() {
+    const HWND window = StartConfig();
+    EXPECT_NE(window, nullptr);
+    AcceptFirmwareTip();
+    EXPECT_TRUE(WaitForPages(window, u"Connected")) << "greeted";
+    return window;
+  }
+
+  int MouseProfile() const { return mouse_.State().working.activeProfile; }
+
+  void SaveScreen(const std::u16string& name) const {
+    CreateDirectoryW(VESPERA_SCREENSHOT_FOLDER_W, nullptr);
+    EXPECT_TRUE(SaveScreenshot(win32::FromWide(VESPERA_SCREENSHOT_FOLDER_W L"\\") + name + u".bmp"));
+  }
+
+  vmouse::VirtualMouse mouse_{std::chrono::milliseconds(1)};
+  vmouse::MouseServer server_{0};
+  TempFolder appData_;
+  TempFolder desktop_;
+  ScopedFolderOverrides overrides_{{.appData = appData_.Path().u16string(), .desktop = std::nullopt}};
+  ProgramProcess config_;
+};
+
+TEST_F(ConfigProgramTest, PausesTheServiceBeforeItsWindowAndResumesItAfter) {
+  const ServiceStandIn service(false);
+  mouse_.Unplug();
+  const HWND window = StartConfig();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(service.Calls().size(), 1u);
+  EXPECT_EQ(service.Calls()[0].lParam, 1);
+  EXPECT_FALSE(service.Calls()[0].configWindowExisted) << "paused before the window is made";
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(config_.WaitForExit());
+  ASSERT_TRUE(WaitUntil([&] { return service.Calls().size() == 2; }));
+  EXPECT_EQ(service.Calls()[1].lParam, 0);
+  EXPECT_FALSE(service.Calls()[1].configWindowExisted) << "resumed once the window has gone";
+}
+
+TEST_F(ConfigProgramTest, AServiceThatNeverAnswersDoesNotKeepItFromStarting) {
+  const ServiceStandIn hungService(true);
+  mouse_.Unplug();
+  EXPECT_NE(StartConfig(), nullptr);
+}
+
+TEST_F(ConfigProgramTest, ASecondCopyEndsWithoutAWindow) {
+  mouse_.Unplug();
+  ASSERT_NE(StartConfig(), nullptr);
+  ProgramProcess second;
+  ASSERT_TRUE(second.Start(BuildProgramFolder() + u"VesperaControl.exe"));
+  EXPECT_TRUE(second.WaitForExit());
+  EXPECT_EQ(CountWindows(kConfigWindowTitle), 1);
+  EXPECT_TRUE(config_.Running());
+}
+
+TEST_F(ConfigProgramTest, OnlyTheDebugArgumentWritesTheDebugLog) {
+  struct Case {
+    std::vector<std::u16string> arguments;
+    bool logs;
+  };
+  const Case cases[] = {
+      {{u"DEBUG"}, true},
+      {{u"true", u"debug"}, true},
+      {{u"-debug"}, false},
+      {{}, false},
+  };
+  mouse_.Unplug();
+  const std::filesystem::path log = desktop_.Path() / "TQ7 debug.log";
+  for (const Case& item : cases) {
+    std::filesystem::remove(log);
+    const HWND window = StartConfig(item.arguments);
+    ASSERT_NE(window, nullptr);
+    ClickAt(ControlCentre(window, u"BUTTON_CLOSE"));
+    ASSERT_TRUE(config_.WaitForExit()) << "the close button ends the program";
+    ASSERT_EQ(std::filesystem::exists(log), item.logs) << item.arguments.size() << " arguments";
+    if (!item.logs) continue;
+    std::ifstream file(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    EXPECT_NE(text.find(u"App Init"), std::u16string::npos);
+    EXPECT_NE(text.find(u"Ready Init"), std::u16string::npos);
+    EXPECT_NE(text.find(u"Destroy App"), std::u16string::npos);
+  }
+}
+
+TEST_F(ConfigProgramTest, WithoutAServiceItGreetsTheMouseOnItsActiveProfile) {
+  ASSERT_EQ(FindWindowW(nullptr, win32::Wide(std::u16string(kServiceWindowTitle))), nullptr);
+  mouse_.ChangeState([](vmouse::MouseState& state) { state.working.activeProfile = 3; });
+  const HWND window = StartGreeted();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WaitForPages(window, u"Profile 4")) << "the fourth profile, index 3";
+  EXPECT_EQ(MouseProfile(), 3);
+  EXPECT_TRUE(std::filesystem::exists(appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" / "All.prf"))
+      << "the backup is written at every arrival";
+}
+
+TEST_F(ConfigProgramTest, TheMousesProfileButtonSwitchesTheWindowsProfile) {
+  const HWND window = StartGreeted();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(WaitForPages(window, u"Profile 1"));
+  mouse_.PressProfileButton();
+  EXPECT_TRUE(WaitForPages(window, u"Profile 2"));
+  EXPECT_EQ(MouseProfile(), 1);
+}
+
+TEST_F(ConfigProgramTest, UnplugDisablesThePagesAndPlugGreetsAgain) {
+  const HWND window = StartGreeted();
+  ASSERT_NE(window, nullptr);
+  mouse_.Unplug();
+  EXPECT_TRUE(WaitForPages(window, u"No mouse"));
+  mouse_.ClearLog();
+  mouse_.Plug();
+  AcceptFirmwareTip();
+  EXPECT_TRUE(WaitForPages(window, u"Connected")) << "all profiles read again";
+  int profileReads = 0;
+  for (const vmouse::LoggedReport& logged : mouse_.Log()) {
+    if (logged.direction == vmouse::LoggedReport::Direction::Received && logged.bytes[0] == 0x51 &&
+        logged.bytes[1] == 0x00) {
+      ++profileReads;
+    }
+  }
+  EXPECT_GE(profileReads, 5) << "each of the five profiles selected to be read";
+}
+
+TEST_F(ConfigProgramTest, AnArrivalInFirmwareUpdateModeOnlyWarns) {
+  const HWND window = StartGreeted();
+  ASSERT_NE(window, nullptr);
+  mouse_.EnterUpdateMode();
+  const HWND box = WaitForMessageBox(kWarningCaption);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(MessageBoxText(box).starts_with(kUpdateModeWarning));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitForPages(window, u"No mouse")) << "the normal-mode mouse has gone";
+}
+
+// Each tab clicked shows its page, connected and without a mouse; the screenshots go to the
+// build's screenshot folder for review.
+TEST_F(ConfigProgramTest, EachTabShowsItsPage) {
+  struct Tab {
+    std::u16string_view key;
+    HWND Pages::*page;
+    std::u16string_view name;
+  };
+  const Tab tabs[] = {
+      {u"BUTTON_BTN_SET", &Pages::performance, u"performance"},
+      {u"BUTTON_SCRIPT_SET", &Pages::macros, u"macros"},
+      {u"BUTTON_CPI_SET", &Pages::buttons, u"buttons"},
+  };
+  const HWND window = StartGreeted();
+  ASSERT_NE(window, nullptr);
+  const Pages pages = FindPages(window);
+  ASSERT_TRUE(IsWindowVisible(pages.buttons)) << "the button page first";
+  for (bool connected : {true, false}) {
+    if (!connected) {
+      mouse_.Unplug();
+      ASSERT_TRUE(WaitForPages(window, u"No mouse"));
+    }
+    for (const Tab& tab : tabs) {
+      ClickAt(ControlCentre(window, tab.key));
+      EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(pages.*tab.page) != FALSE; }, 5s)) << win32::Wide(
+          std::u16string(tab.name));
+      for (HWND page : {pages.performance, pages.macros, pages.buttons}) {
+        if (page != pages.*tab.page) EXPECT_FALSE(IsWindowVisible(page));
+      }
+      MoveTo({5, 1075});  // no hover left on the tab
+      std::this_thread::sleep_for(300ms);
+      SaveScreen(u"main_" + std::u16string(tab.name) + (connected ? u"_connected" : u"_no_mouse"));
+    }
+  }
+}
+
+TEST_F(ConfigProgramTest, TheTitleStripButtonsAndTabsAreNamedToAScreenReader) {
+  mouse_.Unplug();
+  const HWND window = StartConfig();
+  ASSERT_NE(window, nullptr);
+  ProbeProcess probe;
+  ASSERT_TRUE(probe.Start(L"accessibility_probe.exe", L"list " + std::to_wstring(reinterpret_cast<UINT_PTR>(window))));
+  std::string listing;
+  while (const std::optional<std::string> line = probe.ReadLine(10000)) listing += *line + "\n";
+  for (const char* name : {"\tClose\t", "\tMinimise\t", "\tWebsite\t", "\tPerformance\t", "\tMacros\t", "\tButtons\t",
+                           "\tSoftware 2.2.0 / Firmware ----\t"}) {
+    EXPECT_NE(listing.find(name), std::string::npos) << name << " in\n" << listing;
+  }
+}
+
+}  // namespace
+}  // namespace vespera::test
