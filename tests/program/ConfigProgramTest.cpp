@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,6 +66,26 @@ void MouseButton(bool down) {
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
   SendInput(1, &input, sizeof input);
+}
+
+void PressKey(WORD key) {
+  INPUT inputs[2]{};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+  }
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &inputs[0], sizeof(INPUT));
+  std::this_thread::sleep_for(20ms);
+  SendInput(1, &inputs[1], sizeof(INPUT));
+}
+
+// The window with the keyboard focus in the thread of another process's window.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
 }
 
 // A click as a person makes it: move there, press, release, with pauses between.
@@ -421,6 +442,36 @@ TEST_F(ConfigProgramTest, TheTitleStripButtonsAndTabsAreNamedToAScreenReader) {
                            "\tSoftware 2.2.0 / Firmware ----\t"}) {
     EXPECT_NE(listing.find(name), std::string::npos) << name << " in\n" << listing;
   }
+}
+
+// Tab reaches every button of the title strip, and Space presses the focused tab.
+TEST_F(ConfigProgramTest, TabWalksTheTitleStripAndSpacePressesATab) {
+  mouse_.Unplug();
+  const HWND window = StartConfig();
+  ASSERT_NE(window, nullptr);
+  SetForegroundWindow(window);
+  const HWND macroTab = WindowFromPoint(ControlCentre(window, u"BUTTON_SCRIPT_SET"));
+  ASSERT_NE(macroTab, window);
+  std::set<HWND> reached;
+  HWND focus = FocusOf(window);
+  for (int press = 0; press < 8; ++press) {
+    PressKey(VK_TAB);
+    WaitUntil([&] { return FocusOf(window) != focus; }, 2s);
+    focus = FocusOf(window);
+    reached.insert(focus);
+  }
+  EXPECT_EQ(reached.size(), 7u) << "minimise, close, link, version and the three tabs";
+  EXPECT_TRUE(reached.contains(macroTab));
+
+  for (int press = 0; press < 8 && FocusOf(window) != macroTab; ++press) {
+    PressKey(VK_TAB);
+    WaitUntil([&] { return FocusOf(window) == macroTab; }, 1s);
+  }
+  ASSERT_EQ(FocusOf(window), macroTab);
+  PressKey(VK_SPACE);
+  const Pages pages = FindPages(window);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(pages.macros) != FALSE; }, 5s));
+  EXPECT_FALSE(IsWindowVisible(pages.buttons));
 }
 
 }  // namespace
