@@ -1,4 +1,4 @@
-#include "config_app/FirmwarePackage.h"
+#include "config_app/core/FirmwarePackage.h"
 
 #include "device/DeviceReport.h"
 

@@ -1,4 +1,4 @@
-#include "config_app/FirmwareVersions.h"
+#include "config_app/core/FirmwareVersions.h"
 
 #include "common/Folders.h"
 #include "common/SkinResources.h"

@@ -4,7 +4,7 @@
 // package offers, with the decision whether the package is newer. Portable; the message
 // boxes come through FirmwareMessages.
 
-#include "config_app/FirmwarePackage.h"
+#include "config_app/core/FirmwarePackage.h"
 #include "device/CUSBDriver.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "config_app/CInfoDlg.h"
+#include "config_app/dialogs/CInfoDlg.h"
 
 #include "platform/win32/WideText.h"
 

@@ -3,7 +3,7 @@
 // time the mouse arrives: it reads the updater's package and asks the mouse, and the main
 // window takes the versions and the comparison from it. Its messages are message boxes.
 
-#include "config_app/FirmwareVersions.h"
+#include "config_app/core/FirmwareVersions.h"
 #include "skin/CBaseDlg.h"
 
 namespace vespera {

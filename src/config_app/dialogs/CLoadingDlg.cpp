@@ -1,7 +1,7 @@
-#include "config_app/CLoadingDlg.h"
+#include "config_app/dialogs/CLoadingDlg.h"
 
 #include "common/SkinResources.h"
-#include "config_app/CWarnDlg.h"
+#include "config_app/dialogs/CWarnDlg.h"
 
 namespace vespera {
 

@@ -1,7 +1,7 @@
-#include "config_app/CProgressDlg.h"
+#include "config_app/dialogs/CProgressDlg.h"
 
 #include "common/FileUtilities.h"
-#include "config_app/CWarnDlg.h"
+#include "config_app/dialogs/CWarnDlg.h"
 
 namespace vespera {
 

@@ -1,4 +1,4 @@
-#include "config_app/CWarnDlg.h"
+#include "config_app/dialogs/CWarnDlg.h"
 
 #include "skin/SkinFont.h"
 #include "skin/SkinText.h"
