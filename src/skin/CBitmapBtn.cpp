@@ -57,11 +57,13 @@ void CBitmapBtn::ApplyGlobalFont() {
 }
 
 void CBitmapBtn::SetFontFace(std::u16string_view face) {
+  if (font_.face == face) return;
   font_.face = face;
   captionFonts_.clear();
 }
 
 void CBitmapBtn::SetFontSize(int size) {
+  if (font_.height == size) return;
   font_.height = size;
   captionFonts_.clear();
 }
@@ -337,6 +339,11 @@ bool CBitmapBtn::CursorOver() const {
   RECT area{};
   GetWindowRect(Handle(), &area);
   return PtInRect(&area, cursor) != FALSE;
+}
+
+void CBitmapBtn::ForgetPointer() {
+  hover_ = false;
+  if (GetCapture() == Handle()) ReleaseCapture();
 }
 
 void CBitmapBtn::ClearHover() {

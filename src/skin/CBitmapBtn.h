@@ -69,6 +69,8 @@ class CBitmapBtn : public win32::Control {
   bool IsChecked() const { return latched_; }
   bool IsToggle() const { return toggle_ != 0; }
   bool IsHovered() const { return hover_; }
+  // The pointer is taken to be elsewhere, wherever it is: the button's window hides.
+  void ForgetPointer();
   // The outline of the mask picture in the file; "error" when it cannot be made.
   void SetShapeFromFile(const std::u16string& file);
 

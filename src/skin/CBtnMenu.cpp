@@ -53,23 +53,37 @@ void AddSubMenuItem(int parentIndex, std::u16string_view text, std::int32_t code
   parent.hasSubItems = true;
 }
 
-void StretchMenuPicture(UniqueBitmap& picture, int border, int height) {
-  const SIZE size = PictureSize(picture.get());
-  if (size.cx <= 0 || size.cy <= 0 || height <= 0) return;
+namespace {
+
+// A copy of the picture `height` tall that keeps its first and last `border` rows.
+UniqueBitmap StretchedCopy(HBITMAP picture, int border, int height) {
+  const SIZE size = PictureSize(picture);
+  if (size.cx <= 0 || size.cy <= 0 || height <= 0) return {};
   const win32::WindowDc screen(nullptr);
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   UniqueBitmap stretched(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!stretched) return;
-  {
-    const win32::PictureSurface from(screen.get(), picture.get());
-    const win32::PictureSurface to(screen.get(), stretched.get());
-    for (const RowCopy& copy : StretchRows(size.cy, border, height)) {
-      BitBlt(to.get(), 0, copy.targetRow, size.cx, copy.rows, from.get(), 0, copy.sourceRow, SRCCOPY);
-    }
+  if (!stretched) return {};
+  const win32::PictureSurface from(screen.get(), picture);
+  const win32::PictureSurface to(screen.get(), stretched.get());
+  for (const RowCopy& copy : StretchRows(size.cy, border, height)) {
+    BitBlt(to.get(), 0, copy.targetRow, size.cx, copy.rows, from.get(), 0, copy.sourceRow, SRCCOPY);
   }
-  picture = std::move(stretched);
+  return stretched;
+}
+
+// A region of its own with the same area, for a window to take.
+UniqueRegion CopyOfRegion(HRGN region) {
+  UniqueRegion copy(CreateRectRgn(0, 0, 0, 0));
+  if (copy && CombineRgn(copy.get(), region, nullptr, RGN_COPY) == ERROR) copy.reset();
+  return copy;
+}
+
+}  // namespace
+
+void StretchMenuPicture(UniqueBitmap& picture, int border, int height) {
+  if (UniqueBitmap stretched = StretchedCopy(picture.get(), border, height)) picture = std::move(stretched);
 }
 
 // --- building ---
@@ -80,32 +94,44 @@ CBtnMenu::~CBtnMenu() {
   accessible_.Disconnect();
   if (CurrentPopupMenu() == this) CurrentPopupMenu() = nullptr;
   subMenu_.reset();
+  spareSubMenu_.reset();
 }
 
 void CBtnMenu::SetMenuPictures(HBITMAP normal, HBITMAP over, HBITMAP down, HBITMAP disabled, const RECT& cut) {
   const win32::WindowDc screen(nullptr);
   const std::array<HBITMAP, 4> sources = {normal, over, down, disabled};
-  for (std::size_t i = 0; i < faces_.size(); ++i) {
-    CopyPictureRect(faces_[i], screen.get(), sources[i], cut.left, cut.top, cut.right, cut.bottom);
+  for (std::size_t i = 0; i < pictures_.size(); ++i) {
+    CopyPictureRect(pictures_[i], screen.get(), sources[i], cut.left, cut.top, cut.right, cut.bottom);
   }
   localPictures_ = false;
+  stretchedFor_ = {-1, -1};
+  subMenuPictures_ = SubMenuPictures::None;
 }
 
 void CBtnMenu::SetMenuMask(HBITMAP mask) {
   const SIZE size = PictureSize(mask);
   const win32::WindowDc screen(nullptr);
   CopyPictureRect(mask_, screen.get(), mask, 0, 0, size.cx, size.cy);
+  outlines_.clear();
+  appliedOutline_ = {-1, -1};
 }
 
 void CBtnMenu::LoadMenuPictures(const std::array<std::u16string, 5>& files, bool local) {
-  for (std::size_t i = 0; i < faces_.size(); ++i) LoadPicture(files[i], faces_[i]);
-  if (!files[4].empty()) LoadPicture(files[4], mask_);
+  for (std::size_t i = 0; i < pictures_.size(); ++i) LoadPicture(files[i], pictures_[i]);
+  if (!files[4].empty()) {
+    LoadPicture(files[4], mask_);
+    outlines_.clear();
+    appliedOutline_ = {-1, -1};
+  }
   localPictures_ = local;
+  stretchedFor_ = {-1, -1};
+  subMenuPictures_ = SubMenuPictures::None;
 }
 
 void CBtnMenu::SetSubMenuPictures(const std::array<std::u16string, 5>& files, bool local) {
   subMenuFiles_ = files;
   localPictures_ = local;
+  subMenuPictures_ = SubMenuPictures::None;
 }
 
 void CBtnMenu::SetFocusOnHover(bool on) {
@@ -113,68 +139,160 @@ void CBtnMenu::SetFocusOnHover(bool on) {
   for (const auto& row : rows_) row->SetFocusOnHover(on);
 }
 
-void CBtnMenu::CreateRows(int count) {
-  rows_.clear();
-  for (int r = 0; r < count; ++r) rows_.push_back(std::make_unique<CBitmapListBtn>());
+std::unique_ptr<CBitmapListBtn> CBtnMenu::MakeRow() { return std::make_unique<CBitmapListBtn>(); }
+
+HBITMAP CBtnMenu::FaceAt(std::size_t face) const {
+  return stretched_[face] ? stretched_[face].get() : pictures_[face].get();
 }
 
 // The window is a tool window from its creation (KeepOutOfTaskbar): no taskbar button.
+// It leaves the focus where it is: the dialog manager's focus would activate the menu, and
+// Wine's X driver takes an active window for one a window manager handles, waiting for
+// one (two seconds without a window manager) each time it hides.
 BOOL CBtnMenu::OnInitDialog() {
-  const SIZE picture = PictureSize(faces_[0].get());
+  LayOut();
+  ShowAtPosition();
+  return FALSE;
+}
+
+bool CBtnMenu::Open(HWND parent) {
+  if (Handle() != nullptr && GetWindow(Handle(), GW_OWNER) != parent) DestroyForOtherParent();
+  keepWindows_ = true;
+  if (Handle() == nullptr) return CreateFromTemplate(parent, kPopupTemplate);
+  LayOut();
+  ShowAtPosition();
+  return true;
+}
+
+// Windows kept for one parent are no use to another; the items and the current popup menu
+// belong to this opening and stay.
+void CBtnMenu::DestroyForOtherParent() {
+  const bool current = CurrentPopupMenu() == this;
+  MenuItemList items = std::move(items_);
+  DestroyWindow(Handle());
+  items_ = std::move(items);
+  if (current) CurrentPopupMenu() = this;
+}
+
+// Sizes the pictures, rows, outline and scroll bar to the items and fills the rows from
+// the first item.
+void CBtnMenu::LayOut() {
+  const SIZE picture = PictureSize(pictures_[0].get());
   rowWidth_ = picture.cx - 2 * style_.marginX;
   itemHeight_ = style_.itemHeight == -1 ? picture.cy : style_.itemHeight;
   if (sourceItems_) items_ = *sourceItems_;
   const int rowCount = VisibleRowCount(style_.visibleRows, static_cast<int>(items_.size()));
-  int height = rowCount * itemHeight_ + 2 * style_.marginY;
-  if (style_.stretch && height != picture.cy) {
-    for (UniqueBitmap& face : faces_) StretchMenuPicture(face, itemHeight_, height);
-  }
-  if (!style_.stretch) height = picture.cy;
-  LayOutRows(rowCount, rowWidth_, itemHeight_);
-  ApplyMask(height);
-  scrollBarPlace_ = {picture.cx - kScrollBarWidth, style_.marginY, picture.cx, style_.marginY + rowCount * itemHeight_};
+  windowWidth_ = picture.cx;
+  windowHeight_ = style_.stretch ? rowCount * itemHeight_ + 2 * style_.marginY : picture.cy;
+  FitFaces(windowHeight_);
+  LayOutRows(rowCount);
+  ApplyMask(windowHeight_);
+  PlaceScrollBar({picture.cx - kScrollBarWidth, style_.marginY, picture.cx, style_.marginY + rowCount * itemHeight_});
+  top_ = 0;
   RefreshList(0);
-  // The scroll bar lies inside the picture; the window is as wide as the picture. A menu
-  // does not take the activation from the window it opened over.
-  SetWindowPos(Handle(), HWND_TOPMOST, style_.position.x, style_.position.y, std::max<LONG>(picture.cx, 1),
-               std::max(height, 1), SWP_SHOWWINDOW | SWP_NOACTIVATE);
-  UpdateWindow(Handle());
-  return TRUE;
 }
 
-void CBtnMenu::LayOutRows(int rowCount, int rowWidth, int itemHeight) {
-  CreateRows(rowCount);
-  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
-    const int top = style_.marginY + r * itemHeight;
-    PrepareRow(*rows_[static_cast<std::size_t>(r)], {style_.marginX, top, style_.marginX + rowWidth, top + itemHeight});
-    rows_[static_cast<std::size_t>(r)]->AttachToList(this, r);
+// The scroll bar lies inside the picture; the window is as wide as the picture. A menu
+// does not take the activation from the window it opened over.
+void CBtnMenu::ShowAtPosition() {
+  SetWindowPos(Handle(), HWND_TOPMOST, style_.position.x, style_.position.y, std::max(windowWidth_, 1),
+               std::max(windowHeight_, 1), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  UpdateWindow(Handle());
+}
+
+void CBtnMenu::FitFaces(int height) {
+  const std::pair<int, int> wanted{height, itemHeight_};
+  if (height == PictureSize(pictures_[0].get()).cy) {
+    for (UniqueBitmap& face : stretched_) face.reset();
+    stretchedFor_ = {-1, -1};
+  } else if (stretchedFor_ != wanted) {
+    for (std::size_t i = 0; i < pictures_.size(); ++i) stretched_[i] = StretchedCopy(pictures_[i].get(), itemHeight_, height);
+    stretchedFor_ = wanted;
   }
 }
 
-void CBtnMenu::PrepareRow(CBitmapListBtn& row, const RECT& place) {
-  row.Create(Handle(), place);
-  // The rows draw their faces straight from the menu's pictures, at their own place.
+// Rows beyond those the items need are hidden and kept for a longer list.
+void CBtnMenu::LayOutRows(int rowCount) {
+  while (RowCount() > rowCount) {
+    ShowWindow(rows_.back()->Handle(), SW_HIDE);
+    spareRows_.push_back(std::move(rows_.back()));
+    rows_.pop_back();
+  }
+  const RowGeometry geometry{rowWidth_ - (scrollBarShown_ ? kScrollBarWidth : 0), itemHeight_, style_.marginX, style_.marginY};
+  const bool moved = geometry != rowGeometry_;
+  rowGeometry_ = geometry;
+  const int kept = moved ? 0 : RowCount();
+  while (RowCount() < rowCount) AddRow();
+  for (int r = 0; r < RowCount(); ++r) {
+    CBitmapListBtn& row = *rows_[static_cast<std::size_t>(r)];
+    const RECT place = RowPlace(r);
+    if (r >= kept) {
+      SetWindowPos(row.Handle(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    StyleRow(row, place);
+    row.AttachToList(this, r);
+  }
+}
+
+// A spare row when there is one, otherwise a new window.
+void CBtnMenu::AddRow() {
+  if (!spareRows_.empty()) {
+    rows_.push_back(std::move(spareRows_.back()));
+    spareRows_.pop_back();
+    return;
+  }
+  std::unique_ptr<CBitmapListBtn> row = MakeRow();
+  row->Create(Handle(), RowPlace(RowCount()));
+  if (!rowsEnabled_) EnableWindow(row->Handle(), FALSE);
+  rows_.push_back(std::move(row));
+}
+
+RECT CBtnMenu::RowPlace(int row) const {
+  const int top = rowGeometry_.marginY + row * rowGeometry_.height;
+  return {rowGeometry_.marginX, top, rowGeometry_.marginX + rowGeometry_.width, top + rowGeometry_.height};
+}
+
+// The rows draw their faces straight from the menu's pictures, at their own place. The
+// window is hidden or about to be painted whole, so the rows change quietly.
+void CBtnMenu::StyleRow(CBitmapListBtn& row, const RECT& place) {
+  row.SetQuiet(true);
   const POINT origin = localPictures_ ? POINT{0, 0} : POINT{place.left, place.top};
-  row.BorrowFaces({faces_[0].get(), faces_[1].get(), faces_[2].get(), faces_[3].get()}, origin);
+  row.BorrowFaces({FaceAt(0), FaceAt(1), FaceAt(2), FaceAt(3)}, origin);
   if (!style_.fontFace.empty()) row.SetFontFace(style_.fontFace);
   if (style_.fontSize != -1) row.SetFontSize(style_.fontSize);
   if (style_.customTextRectangle) row.SetCustomTextRect(*style_.customTextRectangle);
   row.SetTextFlags(style_.textFlags);  // the colours come with each item (FillRow)
   row.SetBorder(style_.rowBorder);
   row.SetFocusOnHover(style_.focusOnHover);
+  row.SetQuiet(false);
 }
 
 // The mask stays as given (sub-menus take it); the outline comes from a copy of the
-// window's height.
+// window's height, made once for each height.
 void CBtnMenu::ApplyMask(int height) {
-  if (!mask_) return;
-  const SIZE size = PictureSize(mask_.get());
-  UniqueBitmap outline;
-  const win32::WindowDc screen(nullptr);
-  CopyPictureRect(outline, screen.get(), mask_.get(), 0, 0, size.cx, size.cy);
-  if (size.cy != height) StretchMenuPicture(outline, itemHeight_, height);
-  UniqueRegion region = RegionFromMask(outline.get());
-  if (region && SetWindowRgn(Handle(), region.get(), TRUE) != 0) region.release();  // the window owns it
+  const std::pair<int, int> key{height, itemHeight_};
+  if (!mask_ || appliedOutline_ == key) return;
+  auto found = outlines_.find(key);
+  if (found == outlines_.end()) {
+    UniqueBitmap outline;
+    if (PictureSize(mask_.get()).cy != height) outline = StretchedCopy(mask_.get(), itemHeight_, height);
+    found = outlines_.emplace(key, RegionFromMask(outline ? outline.get() : mask_.get())).first;
+  }
+  if (!found->second) return;
+  UniqueRegion region = CopyOfRegion(found->second.get());
+  if (region && SetWindowRgn(Handle(), region.get(), IsWindowVisible(Handle())) != 0) {
+    region.release();  // the window owns it
+    appliedOutline_ = key;
+  }
+}
+
+void CBtnMenu::PlaceScrollBar(const RECT& place) {
+  if (EqualRect(&place, &scrollBarPlace_)) return;
+  scrollBarPlace_ = place;
+  if (scrollBar_.Handle() == nullptr) return;
+  SetWindowPos(scrollBar_.Handle(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // --- items ---
@@ -358,7 +476,7 @@ bool CBtnMenu::OnPaint() {
   HDC surface = buffer_.Prepare(target.get(), client.right, client.bottom);
   if (surface == nullptr) return true;
   FillRect(surface, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  background_.CopyTo(surface, 0, 0, client.right, client.bottom, faces_[0].get(), 0, 0);
+  background_.CopyTo(surface, 0, 0, client.right, client.bottom, FaceAt(0), 0, 0);
   HWND pressed = GetKeyState(VK_LBUTTON) < 0 ? GetCapture() : nullptr;
   for (const auto& row : rows_) DrawRowInto(surface, *row, row->Handle() == pressed);
   BitBlt(target.get(), 0, 0, client.right, client.bottom, surface, 0, 0, SRCCOPY);
@@ -520,39 +638,50 @@ void CBtnMenu::FollowPointer(POINT clientPoint) {
   PostMessageW(Receiver(), WM_MENU_HOVER, static_cast<WPARAM>(hoverCode), reinterpret_cast<LPARAM>(Handle()));
 }
 
+// The sub-menu closed last is opened again with this item's sub-items: its windows stay.
 void CBtnMenu::OpenSubMenuFor(int row, int index) {
   BMPMENUINFO& item = items_[static_cast<std::size_t>(index)];
   item.subMenuOpen = true;
   subMenuItem_ = index;
-  subMenu_ = std::make_unique<CBtnMenu>(Handle());
+  subMenu_ = spareSubMenu_ ? std::move(spareSubMenu_) : std::make_unique<CBtnMenu>(Handle());
   CBtnMenu& sub = *subMenu_;
   sub.SetParentItemIndex(index);
   sub.SetSourceItems(item.subItems);
   MenuStyle& style = sub.Style();
   style = style_;
-  style.position = {0, 0};
   style.clickNotice = kMenuClickNotice;
   style.doubleClickNotice = kMenuDoubleClickNotice;
   style.thirdNotice = kMenuThirdNotice;
   style.fixedList = false;
-  const SIZE picture = PictureSize(faces_[0].get());
-  if (item.code < kSubMenuPictureCode) {
-    sub.SetMenuPictures(faces_[0].get(), faces_[1].get(), faces_[2].get(), faces_[3].get(), {0, 0, picture.cx, picture.cy});
-  } else {
-    sub.LoadMenuPictures(subMenuFiles_, localPictures_);
-    sub.SetSubMenuPictures(subMenuFiles_, localPictures_);
-  }
-  // A sub-menu takes this menu's outline unless it has one of its own.
-  if (!sub.mask_ && mask_) sub.SetMenuMask(mask_.get());
+  GiveSubMenuPictures(sub, item.code >= kSubMenuPictureCode);
   RECT own{};
   GetWindowRect(Handle(), &own);
   const int itemCount = item.subItems ? static_cast<int>(item.subItems->size()) : 0;
-  const ScreenPoint place = SubMenuPosition({own.left, own.top, picture.cx, PictureSize(sub.faces_[0].get()).cx, row,
-                                             itemHeight_, itemCount, style_.visibleRows, GetSystemMetrics(SM_CXSCREEN),
-                                             GetSystemMetrics(SM_CYSCREEN)});
+  const ScreenPoint place =
+      SubMenuPosition({own.left, own.top, windowWidth_, PictureSize(sub.pictures_[0].get()).cx, row, itemHeight_,
+                       itemCount, style_.visibleRows, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
   style.position = {place.x, place.y};
-  sub.CreateFromTemplate(Handle(), kPopupTemplate);
+  sub.Open(Handle());
   if (style_.focusOnHover) SetFocus(rows_[static_cast<std::size_t>(row)]->Handle());
+}
+
+// Items from kSubMenuPictureCode on open with the macro sub-menu pictures, the others with
+// this menu's; the sub-menu keeps them while the kind stays. It takes this menu's outline
+// unless it has one of its own.
+void CBtnMenu::GiveSubMenuPictures(CBtnMenu& sub, bool fromFiles) {
+  const SubMenuPictures wanted = fromFiles ? SubMenuPictures::Files : SubMenuPictures::Parent;
+  if (subMenuPictures_ != wanted) {
+    if (fromFiles) {
+      sub.LoadMenuPictures(subMenuFiles_, localPictures_);
+      sub.SetSubMenuPictures(subMenuFiles_, localPictures_);
+    } else {
+      const SIZE picture = PictureSize(pictures_[0].get());
+      sub.SetMenuPictures(pictures_[0].get(), pictures_[1].get(), pictures_[2].get(), pictures_[3].get(),
+                          {0, 0, picture.cx, picture.cy});
+    }
+    subMenuPictures_ = wanted;
+  }
+  if (!sub.mask_ && mask_) sub.SetMenuMask(mask_.get());
 }
 
 void CBtnMenu::CloseSubMenu() {
@@ -560,22 +689,60 @@ void CBtnMenu::CloseSubMenu() {
     items_[static_cast<std::size_t>(subMenuItem_)].subMenuOpen = false;
   }
   subMenuItem_ = kNoItem;
-  if (subMenu_) subMenu_->CloseMenu();
-  subMenu_.reset();
+  if (!subMenu_) return;
+  subMenu_->CloseMenu();
+  spareSubMenu_ = std::move(subMenu_);
 }
 
 void CBtnMenu::CloseMenu() {
   CloseSubMenu();
-  if (Handle() != nullptr) DestroyWindow(Handle());
+  if (CurrentPopupMenu() == this) CurrentPopupMenu() = nullptr;
+  if (Handle() == nullptr) return;
+  if (keepWindows_) {
+    HideForNextOpening();
+  } else {
+    DestroyWindow(Handle());
+  }
+}
+
+// The rows forget the pointer and the selection, and the items go: the next opening
+// starts afresh. A click on a row activates the menu; the activation goes back to the
+// window the menu opened for before it hides, since Wine's X driver waits for a window
+// manager when an active window hides.
+void CBtnMenu::HideForNextOpening() {
+  if (GetActiveWindow() == Handle()) SetActiveWindow(GetWindow(Handle(), GW_OWNER));
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  for (const auto& row : rows_) {
+    row->SetQuiet(true);
+    row->ForgetPointer();
+    row->SetChecked(false);
+    row->SetQuiet(false);
+  }
+  items_.clear();  // the last holder of each sub-item tree frees it
+  sourceItems_.reset();
+  top_ = 0;
+  selected_ = kNoItem;
+  highlightedRow_ = -1;
+  rowsShown_ = false;
 }
 
 bool CBtnMenu::OnDestroy() {
-  CloseSubMenu();
+  if (CurrentPopupMenu() == this) CurrentPopupMenu() = nullptr;
+  subMenuItem_ = kNoItem;
+  subMenu_.reset();
+  spareSubMenu_.reset();
+  subMenuPictures_ = SubMenuPictures::None;
   buffer_.Release();
   background_.Release();
   rows_.clear();
+  spareRows_.clear();
+  rowGeometry_ = {};
+  outlines_.clear();
+  appliedOutline_ = {-1, -1};
+  scrollBarShown_ = false;
   items_.clear();  // the last holder of each sub-item tree frees it
   highlightedRow_ = -1;
+  rowsShown_ = false;
   accessible_.Disconnect();
   return false;
 }

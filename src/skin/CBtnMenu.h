@@ -6,6 +6,11 @@
 // a fixed list it stays on its page and is refilled by its owner. The arithmetic lives in
 // MenuItems.h; this window draws, routes input and posts the notifications.
 //
+// A popup menu that its owner keeps and opens with Open keeps its windows between
+// openings: closing hides them, and the next opening refills, places and shows them again.
+// Making a top-level window and its rows costs several round trips to the window system
+// each; showing kept ones costs one.
+//
 // By keyboard: the arrows, Page Up and Down, Home and End move the selection, Right opens
 // and Left closes a sub-menu, Enter chooses and Escape closes. A screen reader hears a
 // list or a menu and its items.
@@ -16,9 +21,11 @@
 #include "wintk/CDialog.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vespera {
@@ -112,7 +119,12 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   CSkinScrollBar& ScrollBar() { return scrollBar_; }
   CBtnMenu* OpenSubMenu() const { return subMenu_.get(); }
 
-  // Closes the open sub-menu (and its own), then the window.
+  // Opens the menu as a popup of the parent with the items it holds now: the first time
+  // its windows are made; afterwards the windows a close kept are filled and shown again.
+  bool Open(HWND parent);
+  // Closes the open sub-menu (and its own), then the window: a menu opened with Open hides
+  // its windows and empties its items for the next opening; any other is destroyed. The
+  // menu is then no longer the current popup menu.
   void CloseMenu();
 
   // For the rows.
@@ -121,8 +133,8 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   bool IsRowItemEnabled(int row) const;
 
  protected:
-  // Allocates the row objects; a list of its own row class overrides it.
-  virtual void CreateRows(int count);
+  // Makes one row object; a list of its own row class overrides it.
+  virtual std::unique_ptr<CBitmapListBtn> MakeRow();
   std::vector<std::unique_ptr<CBitmapListBtn>>& Rows() { return rows_; }
 
   BOOL OnInitDialog() override;
@@ -148,9 +160,27 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   RECT ItemRectangle(int index) const override;
   void DoItemDefaultAction(int index) override;
 
-  void LayOutRows(int rowCount, int rowWidth, int itemHeight);
-  void PrepareRow(CBitmapListBtn& row, const RECT& place);
+  // The row geometry a layout used; rows are placed again when it changes.
+  struct RowGeometry {
+    int width = 0;
+    int height = 0;
+    int marginX = 0;
+    int marginY = 0;
+    bool operator==(const RowGeometry&) const = default;
+  };
+
+  void DestroyForOtherParent();
+  void LayOut();
+  void ShowAtPosition();
+  void HideForNextOpening();
+  HBITMAP FaceAt(std::size_t face) const;
+  void FitFaces(int height);
+  void LayOutRows(int rowCount);
+  void AddRow();
+  RECT RowPlace(int row) const;
+  void StyleRow(CBitmapListBtn& row, const RECT& place);
   void ApplyMask(int height);
+  void PlaceScrollBar(const RECT& place);
   void FillRow(int row);
   void DrawRowInto(HDC surface, CBitmapListBtn& row, bool pressed);
   void RepaintRows();
@@ -163,6 +193,7 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   HWND Receiver() const;
   void FollowPointer(POINT clientPoint);
   void OpenSubMenuFor(int row, int index);
+  void GiveSubMenuPictures(CBtnMenu& sub, bool fromFiles);
   void CloseSubMenu();
   bool PointerOverSubMenuOrScrollBar(POINT screenPoint) const;
   void MoveSelection(int index);
@@ -172,8 +203,15 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   MenuStyle style_;
   int parentItemIndex_ = -1;
   std::shared_ptr<MenuItemList> sourceItems_;
-  std::array<UniqueBitmap, 4> faces_;  // normal, over, down, disabled
+  std::array<UniqueBitmap, 4> pictures_;  // normal, over, down, disabled, as given
+  // The pictures stretched to the window's height, when it differs from theirs; kept while
+  // the height and the row height stay.
+  std::array<UniqueBitmap, 4> stretched_;
+  std::pair<int, int> stretchedFor_{-1, -1};  // window height, row height
   UniqueBitmap mask_;  // as given; the outline is made from a copy of the window's height
+  // The outline for each window height and row height met so far, and the one the window has.
+  std::map<std::pair<int, int>, UniqueRegion> outlines_;
+  std::pair<int, int> appliedOutline_{-1, -1};
   std::array<std::u16string, 5> subMenuFiles_;
   bool localPictures_ = false;
   UniqueBitmap scrollBarBitmap_;
@@ -185,14 +223,22 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
   bool redraw_ = true;
   int itemHeight_ = 0;
   int rowWidth_ = 0;
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
+  bool keepWindows_ = false;  // opened with Open: closing hides the windows
+  RowGeometry rowGeometry_;
   std::vector<std::unique_ptr<CBitmapListBtn>> rows_;
+  std::vector<std::unique_ptr<CBitmapListBtn>> spareRows_;  // hidden, for a longer list
   CSkinScrollBar scrollBar_;
   RECT scrollBarPlace_{};
   bool scrollBarShown_ = false;
   bool rowsEnabled_ = true;
   bool rowsShown_ = false;
-  std::unique_ptr<CBtnMenu> subMenu_;
+  std::unique_ptr<CBtnMenu> subMenu_;       // the open sub-menu
+  std::unique_ptr<CBtnMenu> spareSubMenu_;  // the last one closed, its windows hidden
   int subMenuItem_ = kNoItem;
+  // Which pictures the sub-menu object holds: none yet, this menu's, or the macro files.
+  enum class SubMenuPictures { None, Parent, Files } subMenuPictures_ = SubMenuPictures::None;
   PictureSource background_;
   BackBuffer buffer_;
   win32::AccessibleAnswer accessible_;
