@@ -1,7 +1,7 @@
 // The skinned lists and popup menus under Wine, driven by real mouse and keyboard input:
 // rows and scroll bar, hover and sub-menus inside the screen, choices as their owner
-// receives them, scrolling by wheel and scroll bar, the keyboard, screen readers, what a
-// closed menu leaves behind, and bad input.
+// receives them, scrolling by wheel and scroll bar, the keyboard, screen readers, a kept
+// menu opened again, what a closed menu leaves behind, and bad input.
 #include "skin/CBtnMenu.h"
 
 #include "win32/MenuTestSupport.h"
@@ -9,8 +9,36 @@
 
 #include <oleacc.h>
 
+#include <string>
+
 namespace vespera::test {
 namespace {
+
+std::u16string Numbered(std::u16string_view text, int n) {
+  const std::string digits = std::to_string(n);
+  return std::u16string(text) + std::u16string(digits.begin(), digits.end());
+}
+
+std::vector<Notice> ChoicesOf(const MenuOwner& owner) {
+  std::vector<Notice> choices;
+  for (const Notice& notice : owner.notices) {
+    if (notice.message == kMenuClickNotice) choices.push_back(notice);
+  }
+  return choices;
+}
+
+int VisibleChildren(HWND window) {
+  int count = 0;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    count += IsWindowVisible(child) != FALSE;
+  }
+  return count;
+}
+
+void MovePointerAway() {
+  MoveTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+  PumpFor(std::chrono::milliseconds(30));
+}
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -32,13 +60,7 @@ class MenuTest : public ::testing::Test {
     return done();
   }
 
-  std::vector<Notice> ChoicesSeen() const {
-    std::vector<Notice> choices;
-    for (const Notice& notice : owner_.notices) {
-      if (notice.message == kMenuClickNotice) choices.push_back(notice);
-    }
-    return choices;
-  }
+  std::vector<Notice> ChoicesSeen() const { return ChoicesOf(owner_); }
 
   MenuOwner owner_;
 };
@@ -231,31 +253,194 @@ TEST_F(MenuTest, AScreenReaderHearsMenuItems) {
   menu->CloseMenu();
 }
 
-TEST_F(MenuTest, AMenuClosedWithItsSubMenuOpenLeavesNothingBehind) {
-  const auto cycle = [&] {
-    const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120}, 20);
-    MoveTo(RowCentre(*menu, 2));
-    PumpUntil([&] { return menu->OpenSubMenu() != nullptr; });
-    menu->CloseMenu();
-    MoveTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
-    PumpFor(std::chrono::milliseconds(10));
-  };
-  cycle();
-  const DWORD gdi = GdiObjectCount();
-  const DWORD user = UserObjectCount();
-  for (int round = 0; round < 100; ++round) cycle();
-  EXPECT_EQ(GdiObjectCount(), gdi);
-  EXPECT_EQ(UserObjectCount(), user);
+// A menu the page keeps, opened again with other items: the same window, only the new
+// items, the rows, size, outline and scroll bar they need, and a screen reader hears them.
+// It is the current popup menu only while it is open.
+TEST_F(MenuTest, AKeptMenuOpenedAgainShowsOnlyItsNewItemsAtTheirSize) {
+  CBtnMenu menu(owner_.Handle());
+  StyleFromSkin(menu);
+  const struct {
+    int items;
+    int rows;
+    bool scrollBar;
+  } openings[] = {{3, 3, false}, {30, 10, true}, {2, 2, false}, {12, 10, true}, {10, 10, false}};
+  HWND first = nullptr;
+  for (const auto& o : openings) {
+    CurrentPopupMenu() = &menu;
+    for (int n = 1; n <= o.items; ++n) AddMenuItem(Numbered(u"Choice ", n), 0x3000 + n);
+    menu.Style().position = {300, 100};
+    ASSERT_TRUE(menu.Open(owner_.Handle())) << o.items;
+    PumpFor(std::chrono::milliseconds(30));
+    if (first == nullptr) first = menu.Handle();
+    EXPECT_EQ(menu.Handle(), first) << o.items << ": the windows are kept";
+    EXPECT_EQ(CurrentPopupMenu(), &menu) << o.items;
+    ASSERT_EQ(menu.RowCount(), o.rows) << o.items;
+    for (int r = 0; r < o.rows; ++r) EXPECT_EQ(menu.RowAt(r)->Caption(), Numbered(u"Choice ", r + 1)) << o.items;
+    EXPECT_EQ(VisibleChildren(menu.Handle()), o.rows + (o.scrollBar ? 1 : 0)) << o.items << ": rows left over hide";
+    RECT window{};
+    GetWindowRect(menu.Handle(), &window);
+    EXPECT_EQ(window.right - window.left, 240) << o.items;
+    EXPECT_EQ(window.bottom - window.top, o.rows * 32) << o.items << ": stretched to the rows";
+    RECT outline{};
+    ASSERT_NE(GetWindowRgnBox(menu.Handle(), &outline), ERROR) << o.items;
+    EXPECT_EQ(outline.bottom, o.rows * 32) << o.items << ": the outline of this height";
+    EXPECT_EQ(IsWindowVisible(menu.ScrollBar().Handle()) != FALSE, o.scrollBar) << o.items;
+    RECT row{};
+    GetClientRect(menu.RowAt(0)->Handle(), &row);
+    EXPECT_EQ(row.right, 240 - (o.scrollBar ? kScrollBarWidth : 0)) << o.items;
+    const win32::ComPtr<IAccessible> object = AccessibleOf(menu.Handle());
+    ASSERT_TRUE(object);
+    long items = 0;
+    object->get_accChildCount(&items);
+    EXPECT_EQ(items, o.items);
+    if (o.items == 12) SaveWindowPicture(menu.Handle(), u"menu_reopened.bmp");
 
-  std::weak_ptr<MenuItemList> subItems;
-  {
-    const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120}, 5);
-    subItems = menu->Items()[2].subItems;
-    MoveTo(RowCentre(*menu, 2));
-    PumpUntil([&] { return menu->OpenSubMenu() != nullptr; });
-    menu->CloseMenu();
+    menu.CloseMenu();
+    EXPECT_FALSE(IsWindowVisible(menu.Handle())) << o.items;
+    EXPECT_EQ(CurrentPopupMenu(), nullptr) << o.items << ": a closed menu is not current";
+    EXPECT_TRUE(menu.Items().empty()) << o.items;
   }
-  EXPECT_TRUE(subItems.expired()) << "every item tree is freed with the menu";
+}
+
+// A kept menu with no owner of its own tells the window it was opened for; its sub-menus,
+// kept as well, show the items of this opening and pass the choices up packed.
+TEST_F(MenuTest, ChoicesFromAReopenedMenuAndItsSubMenusReachTheirOwner) {
+  MenuOwner other;
+  ASSERT_TRUE(other.CreateFromTemplate(nullptr, kPopupTemplate));
+  SetWindowPos(other.Handle(), nullptr, 80, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  CBtnMenu menu;
+  StyleFromSkin(menu);
+  const struct {
+    MenuOwner* owner;
+    int macros;
+    int row;
+    int subRow;  // -1: the row itself
+    std::uint32_t wParam;
+    std::uint32_t lParam;
+  } choices[] = {
+      {&owner_, 55, 1, -1, 0x0001FFFF, 0x20000000},  // Disable
+      {&other, 5, 2, 1, 0x00020001, 0x21002102},     // Macro, its second of five
+      {&other, 55, 0, 3, 0x00000003, 0x20012014},    // Default, Forward
+      {&owner_, 30, 2, 4, 0x00020004, 0x21002105},   // Macro, its fifth of thirty
+  };
+  for (const auto& c : choices) {
+    MenuOwner& idle = c.owner == &owner_ ? other : owner_;
+    const std::size_t before = ChoicesOf(*c.owner).size();
+    const std::size_t idleBefore = ChoicesOf(idle).size();
+    ReopenFunctionMenu(menu, c.owner->Handle(), {300, 120}, c.macros);
+    if (c.subRow < 0) {
+      ClickAt(RowCentre(menu, c.row));
+    } else {
+      MoveTo(RowCentre(menu, c.row));
+      ASSERT_TRUE(PumpUntil([&] { return menu.OpenSubMenu() != nullptr; })) << c.wParam;
+      CBtnMenu& sub = *menu.OpenSubMenu();
+      const int subItems = c.row == 2 ? c.macros : 8;
+      EXPECT_EQ(sub.Items().size(), static_cast<std::size_t>(subItems)) << c.wParam;
+      EXPECT_EQ(sub.RowCount(), std::min(subItems, 10)) << c.wParam;
+      EXPECT_EQ(sub.ScrollBarShown(), subItems > 10) << c.wParam;
+      const POINT target = RowCentre(sub, c.subRow);
+      MoveTo({target.x, RowCentre(menu, c.row).y});  // along the item, onto the sub-menu
+      PumpFor(std::chrono::milliseconds(30));
+      if (c.macros == 5) SaveWindowsPicture({menu.Handle(), sub.Handle()}, u"function_menu_reopened.bmp");
+      ClickAt(target);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return ChoicesOf(*c.owner).size() == before + 1; })) << c.wParam;
+    EXPECT_EQ(ChoicesOf(*c.owner).back().wParam, c.wParam);
+    EXPECT_EQ(static_cast<std::uint32_t>(ChoicesOf(*c.owner).back().lParam), c.lParam) << c.wParam;
+    EXPECT_EQ(ChoicesOf(idle).size(), idleBefore) << c.wParam << ": nothing reaches the other window";
+    menu.CloseMenu();
+    EXPECT_EQ(menu.OpenSubMenu(), nullptr);
+    MovePointerAway();
+  }
+}
+
+// Closed with the pointer on a row, scrolled, with a selection, or by Escape: the next
+// opening starts at the top with nothing selected and no row under the pointer.
+TEST_F(MenuTest, AReopenedMenuStartsAfresh) {
+  CBtnMenu menu(owner_.Handle());
+  StyleFromSkin(menu);
+  const auto open = [&] {
+    CurrentPopupMenu() = &menu;
+    for (int n = 1; n <= 30; ++n) AddMenuItem(Numbered(u"Choice ", n), n);
+    menu.Style().position = {300, 100};
+    menu.Open(owner_.Handle());
+    PumpFor(std::chrono::milliseconds(30));
+  };
+  const auto expectFresh = [&](const char* after) {
+    EXPECT_TRUE(IsWindowVisible(menu.Handle())) << after;
+    EXPECT_EQ(menu.Top(), 0) << after;
+    EXPECT_EQ(menu.Selected(), kNoItem) << after;
+    for (int r = 0; r < menu.RowCount(); ++r) {
+      EXPECT_FALSE(menu.RowAt(r)->IsHovered()) << after << ", row " << r;
+      EXPECT_FALSE(menu.RowAt(r)->IsChecked()) << after << ", row " << r;
+    }
+  };
+  open();
+  menu.SelectItem(15, true);
+  MoveTo(RowCentre(menu, 1));
+  ASSERT_TRUE(PumpUntil([&] { return menu.RowAt(1)->IsHovered(); }));
+  menu.CloseMenu();
+  MovePointerAway();
+  open();
+  expectFresh("a close with a selection and the pointer on a row");
+
+  SetForegroundWindow(menu.Handle());
+  SetFocus(menu.RowAt(0)->Handle());
+  for (WORD key : {VK_END, VK_ESCAPE}) {
+    PressKey(key);
+    PumpFor(std::chrono::milliseconds(40));
+  }
+  EXPECT_FALSE(IsWindowVisible(menu.Handle())) << "Escape closes it";
+  EXPECT_EQ(CurrentPopupMenu(), nullptr);
+  SetForegroundWindow(owner_.Handle());
+  open();
+  expectFresh("Escape");
+  EXPECT_EQ(menu.RowAt(0)->Caption(), u"Choice 1");
+  menu.CloseMenu();
+}
+
+// Whether made for each opening or kept by the page: a hundred openings with a sub-menu
+// open leave no handle behind, and every item tree is freed once the menu closes.
+TEST_F(MenuTest, AMenuClosedWithItsSubMenuOpenLeavesNothingBehind) {
+  CBtnMenu kept(owner_.Handle());
+  StyleFromSkin(kept);
+  for (const bool keptByPage : {false, true}) {
+    const char* way = keptByPage ? "kept by the page" : "made for each opening";
+    std::unique_ptr<CBtnMenu> made;
+    const auto open = [&](int macros) -> CBtnMenu& {
+      if (keptByPage) {
+        ReopenFunctionMenu(kept, owner_.Handle(), {300, 120}, macros);
+        return kept;
+      }
+      made = OpenFunctionMenu(owner_.Handle(), {300, 120}, macros);
+      return *made;
+    };
+    const auto cycle = [&] {
+      CBtnMenu& menu = open(20);
+      MoveTo(RowCentre(menu, 2));
+      PumpUntil([&] { return menu.OpenSubMenu() != nullptr; });
+      menu.CloseMenu();
+      MoveTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+      PumpFor(std::chrono::milliseconds(10));
+    };
+    cycle();
+    const DWORD gdi = GdiObjectCount();
+    const DWORD user = UserObjectCount();
+    for (int round = 0; round < 100; ++round) cycle();
+    EXPECT_EQ(GdiObjectCount(), gdi) << way;
+    EXPECT_EQ(UserObjectCount(), user) << way;
+
+    std::weak_ptr<MenuItemList> subItems;
+    {
+      CBtnMenu& menu = open(5);
+      subItems = menu.Items()[2].subItems;
+      MoveTo(RowCentre(menu, 2));
+      PumpUntil([&] { return menu.OpenSubMenu() != nullptr; });
+      menu.CloseMenu();
+    }
+    EXPECT_TRUE(subItems.expired()) << way << ": every item tree is freed once the menu closes";
+    MovePointerAway();
+  }
 }
 
 TEST_F(MenuTest, BadInputGivesTheDocumentedOutcome) {

@@ -28,11 +28,7 @@ void StyleFromSkin(CBtnMenu& menu) {
   skin.Apply(menu);
 }
 
-std::unique_ptr<CBtnMenu> OpenFunctionMenu(HWND owner, POINT at, int macros) {
-  auto menu = std::make_unique<CBtnMenu>(owner);
-  CurrentPopupMenu() = menu.get();
-  StyleFromSkin(*menu);
-  menu->Style().accessibleName = u"Functions";
+void AddFunctionMenuItems(int macros) {
   AddMenuItem(u"Default (Left click)", 0x2001);
   for (const auto& [name, code] : {std::pair{u"Left click", 0x2011}, {u"Right click", 0x2012}, {u"Middle click", 0x2013},
                                    {u"Forward", 0x2014}, {u"Back", 0x2015}, {u"Scroll up", 0x2016},
@@ -42,12 +38,27 @@ std::unique_ptr<CBtnMenu> OpenFunctionMenu(HWND owner, POINT at, int macros) {
   AddMenuItem(u"Disable", 0x2000);
   AddMenuItem(u"Macro", 0x2100);
   for (int n = 1; n <= macros; ++n) {
-    const std::u16string name = u"Macro " + std::u16string(std::to_string(n).begin(), std::to_string(n).end());
-    AddSubMenuItem(2, name, 0x2100 + n);
+    const std::string number = std::to_string(n);
+    AddSubMenuItem(2, u"Macro " + std::u16string(number.begin(), number.end()), 0x2100 + n);
   }
+}
+
+std::unique_ptr<CBtnMenu> OpenFunctionMenu(HWND owner, POINT at, int macros) {
+  auto menu = std::make_unique<CBtnMenu>(owner);
+  CurrentPopupMenu() = menu.get();
+  StyleFromSkin(*menu);
+  menu->Style().accessibleName = u"Functions";
+  AddFunctionMenuItems(macros);
   menu->Style().position = at;
   menu->CreateFromTemplate(owner, kPopupTemplate);
   return menu;
+}
+
+void ReopenFunctionMenu(CBtnMenu& menu, HWND owner, POINT at, int macros) {
+  CurrentPopupMenu() = &menu;
+  AddFunctionMenuItems(macros);
+  menu.Style().position = at;
+  menu.Open(owner);
 }
 
 std::unique_ptr<CBtnMenu> OpenList(HWND owner, POINT at, int count, int rows) {

@@ -32,9 +32,15 @@ class MenuOwner : public CBaseDlg {
 // The menu's look from the shipped skin: the LIST_FUNC pictures and layout entry.
 void StyleFromSkin(CBtnMenu& menu);
 
+// The function menu's items, given to the current popup menu: Default with its eight
+// mouse functions, Disable, and Macro with `macros` sub-items.
+void AddFunctionMenuItems(int macros);
+
 // The function menu with `macros` macro sub-items, made the current popup menu, opened at
 // the point (screen coordinates) for the owner.
 std::unique_ptr<CBtnMenu> OpenFunctionMenu(HWND owner, POINT at, int macros = 55);
+// The same in the menu a page keeps: made current, filled and opened again.
+void ReopenFunctionMenu(CBtnMenu& menu, HWND owner, POINT at, int macros = 55);
 
 // A fixed list of `count` items "Item n" with the skin's look, on the owner at the point.
 std::unique_ptr<CBtnMenu> OpenList(HWND owner, POINT at, int count, int rows = 10);
