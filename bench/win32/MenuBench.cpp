@@ -1,7 +1,8 @@
 // Under Wine: how long the button page's function menu takes from the click to its first
 // complete paint (the menu with its three items and their rows, 55 macros waiting in the
-// Macro item), and how long one line of scrolling in a 400-item list takes until every row
-// is repainted. Prints median and 99th percentile.
+// Macro item), opened again from the windows the page's menu kept and, for comparison, made
+// anew each time; and how long one line of scrolling in a 400-item list takes until every
+// row is repainted. Prints median and 99th percentile.
 #include "TimingHarness.h"
 #include "skin/CBaseDlg.h"
 #include "skin/CBtnMenu.h"
@@ -30,17 +31,31 @@ MenuSkin& FunctionMenuSkin() {
 
 void StyleFromSkin(CBtnMenu& menu) { FunctionMenuSkin().Apply(menu); }
 
-// What the button page does on a click on a function button.
-std::unique_ptr<CBtnMenu> OpenFunctionMenu(HWND owner) {
-  auto menu = std::make_unique<CBtnMenu>(owner);
-  CurrentPopupMenu() = menu.get();
-  StyleFromSkin(*menu);
+// The function menu's items, given to the current popup menu.
+void AddFunctionItems() {
   AddMenuItem(u"Default (Left click)", 0x2001);
   for (int code = 0x2011; code <= 0x2017; ++code) AddSubMenuItem(0, Numbered(u"Function ", code), code);
   AddSubMenuItem(0, u"DPI cycle", 0x2067);
   AddMenuItem(u"Disable", 0x2000);
   AddMenuItem(u"Macro", 0x2100);
   for (int n = 1; n <= 55; ++n) AddSubMenuItem(2, Numbered(u"Macro ", n), 0x2100 + n);
+}
+
+// What the button page does on a click on a function button: its one menu, styled when the
+// page was made, filled and opened.
+void OpenFunctionMenu(CBtnMenu& menu, HWND owner) {
+  CurrentPopupMenu() = &menu;
+  AddFunctionItems();
+  menu.Style().position = {400, 200};
+  menu.Open(owner);
+}
+
+// The same with a menu made for this click alone, its windows made and destroyed with it.
+std::unique_ptr<CBtnMenu> OpenNewFunctionMenu(HWND owner) {
+  auto menu = std::make_unique<CBtnMenu>(owner);
+  CurrentPopupMenu() = menu.get();
+  StyleFromSkin(*menu);
+  AddFunctionItems();
   menu->Style().position = {400, 200};
   menu->CreateFromTemplate(owner, kPopupTemplate);
   return menu;
@@ -64,9 +79,19 @@ int main() {
   page.CreateFromTemplate(nullptr, kPopupTemplate);
   ShowWindow(page.Handle(), SW_SHOW);
 
+  CBtnMenu kept(page.Handle());
+  StyleFromSkin(kept);
+  OpenFunctionMenu(kept, page.Handle());  // the first opening makes the windows, as "made anew" times
+  PaintNow(kept.Handle());
+  Report("function menu opened again: click to first complete paint", [&] {
+    OpenFunctionMenu(kept, page.Handle());
+    PaintNow(kept.Handle());
+  }, 40, true, [&] { kept.CloseMenu(); });
+  kept.CloseMenu();
+
   std::unique_ptr<CBtnMenu> open;
-  Report("function menu: click to first complete paint", [&] {
-    open = OpenFunctionMenu(page.Handle());
+  Report("function menu made anew: click to first complete paint", [&] {
+    open = OpenNewFunctionMenu(page.Handle());
     PaintNow(open->Handle());
   }, 40, true, [&] {
     if (open) open->CloseMenu();
