@@ -45,6 +45,17 @@ class IniFile {
   // leave it. The host build writes the file once; the Windows build key by key.
   bool WriteStrings(std::u16string_view section, std::span<const KeyText> keys) const;
 
+  // One key of any section and the text it gets, for WriteAll.
+  struct SectionKeyText {
+    std::u16string section;
+    std::u16string key;
+    std::u16string text;
+  };
+  // Many keys of many sections, in order: the file ends as WriteString of each would leave
+  // it, but is read and written once in both builds (the profile functions rewrite the
+  // whole file at every key, which costs a long file hundreds of milliseconds).
+  bool WriteAll(std::span<const SectionKeyText> writes) const;
+
  private:
   std::u16string path_;
 };

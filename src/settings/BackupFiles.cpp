@@ -40,14 +40,17 @@ void LoadProfileKeepingAbsentValues(const std::u16string& path, ProfileRecord& r
 std::u16string ProfilePrefix(int profile) { return u"P" + Decimal(profile + 1) + u"_"; }
 std::u16string SlotPrefix(int slot) { return Decimal(slot + 1) + u"_"; }
 
+// Every profile and slot in one write of the file.
 void WriteAll(const SettingsSession& session, const std::u16string& path) {
-  for (int p = 0; p < kProfileCount; ++p) SaveProfile(path, session.profiles.profiles[p], ProfilePrefix(p));
+  std::vector<IniFile::SectionKeyText> writes;
+  for (int p = 0; p < kProfileCount; ++p) AddProfileWrites(writes, session.profiles.profiles[p], ProfilePrefix(p));
   MacroRecord record;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     record = MacroRecord{};
     LoadSlot(slot, record, session.macroText);
-    SaveMacroFile(path, record, SlotPrefix(slot));
+    AddMacroWrites(writes, record, SlotPrefix(slot));
   }
+  IniFile(path).WriteAll(writes);
 }
 
 }  // namespace

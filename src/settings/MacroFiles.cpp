@@ -33,16 +33,19 @@ std::u16string SlotFilePath(int group, int deviceIndex, std::u16string_view macr
   return FormatText(u"%s%s%d_%d%s", folder, macroText, group + 1, deviceIndex + 1, u".mcm");
 }
 
-bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u16string_view prefix) {
-  const IniFile file(path);
+void AddMacroWrites(std::vector<IniFile::SectionKeyText>& writes, const MacroRecord& record,
+                    std::u16string_view prefix) {
   const std::u16string section = MacroSection(prefix);
-  const IniFile::KeyText keys[] = {
-      {u"NAME", FitNameField(record.name)},
-      {u"LOOP_TYPE", FormatText(u"%d", static_cast<int>(record.loopType))},
-      {u"REPEAT_TIME", FormatText(u"%d", static_cast<int>(record.repeatCount))},
-      {u"KEY_INFO", EncodeProfileStruct(EventsToBytes(record.events))},
-  };
-  file.WriteStrings(section, keys);
+  writes.push_back({section, u"NAME", FitNameField(record.name)});
+  writes.push_back({section, u"LOOP_TYPE", FormatText(u"%d", static_cast<int>(record.loopType))});
+  writes.push_back({section, u"REPEAT_TIME", FormatText(u"%d", static_cast<int>(record.repeatCount))});
+  writes.push_back({section, u"KEY_INFO", EncodeProfileStruct(EventsToBytes(record.events))});
+}
+
+bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u16string_view prefix) {
+  std::vector<IniFile::SectionKeyText> writes;
+  AddMacroWrites(writes, record, prefix);
+  IniFile(path).WriteAll(writes);
   return true;
 }
 

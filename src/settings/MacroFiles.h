@@ -5,10 +5,12 @@
 // language document).
 // The language document is not part of the settings core, so the callers pass that text.
 
+#include "common/IniFile.h"
 #include "settings/MacroModel.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vespera {
 
@@ -17,6 +19,9 @@ std::u16string SlotFilePath(int group, int deviceIndex, std::u16string_view macr
 
 // Writes NAME, LOOP_TYPE, REPEAT_TIME and KEY_INFO; always true.
 bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u16string_view prefix);
+// What SaveMacroFile writes, in its order, for a caller that writes many records at once.
+void AddMacroWrites(std::vector<IniFile::SectionKeyText>& writes, const MacroRecord& record,
+                    std::u16string_view prefix);
 // Reads one record (name from the file name when asked); a missing or unreadable file
 // gives an empty record. The record comes back into range (NormalizeMacroRecord). True.
 bool LoadMacroFile(MacroRecord& record, const std::u16string& path, bool nameFromFileName,

@@ -3,6 +3,7 @@
 #include "common/Folders.h"
 #include "common/FormatText.h"
 #include "common/IniFile.h"
+#include "common/ProfileText.h"
 #include "platform/FileReplace.h"
 #include "platform/HighResolutionClock.h"
 
@@ -49,21 +50,27 @@ void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16stri
   file.ReadStruct(Section(prefix, u"SETTING"), u"BASE", record.base.bytes);
 }
 
-void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix) {
-  const IniFile file(path);
+void AddProfileWrites(std::vector<IniFile::SectionKeyText>& writes, const ProfileRecord& record,
+                      std::u16string_view prefix) {
   const std::u16string nameSection = Section(prefix, u"NAME");
-  file.WriteString(nameSection, u"PROFILE_NAME", FitNameField(record.name));
-  file.WriteString(nameSection, u"LINK_NAME", FitNameField(record.linkName));
+  writes.push_back({nameSection, u"PROFILE_NAME", FitNameField(record.name)});
+  writes.push_back({nameSection, u"LINK_NAME", FitNameField(record.linkName)});
   const std::u16string buttonSection = Section(prefix, u"BUTTON");
   for (int n = 1; n <= kButtonCount; ++n) {
-    file.WriteStruct(buttonSection, FormatText(u"BTN_%d", n), record.buttons[n - 1].bytes);
+    writes.push_back({buttonSection, FormatText(u"BTN_%d", n), EncodeProfileStruct(record.buttons[n - 1].bytes)});
   }
   const std::u16string dpiSection = Section(prefix, u"DPI_SETTING");
-  file.WriteInt(dpiSection, u"SELECT_STAGE", record.selectedStage);
+  writes.push_back({dpiSection, u"SELECT_STAGE", FormatText(u"%d", static_cast<int>(record.selectedStage))});
   for (int n = 1; n <= kStageCount; ++n) {
-    file.WriteStruct(dpiSection, FormatText(u"DPI_%d", n), record.stages[n - 1].ToBytes());
+    writes.push_back({dpiSection, FormatText(u"DPI_%d", n), EncodeProfileStruct(record.stages[n - 1].ToBytes())});
   }
-  file.WriteStruct(Section(prefix, u"SETTING"), u"BASE", record.base.bytes);
+  writes.push_back({Section(prefix, u"SETTING"), u"BASE", EncodeProfileStruct(record.base.bytes)});
+}
+
+void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix) {
+  std::vector<IniFile::SectionKeyText> writes;
+  AddProfileWrites(writes, record, prefix);
+  IniFile(path).WriteAll(writes);
 }
 
 void LoadAllProfiles(ProfileSet& set) {

@@ -2,11 +2,13 @@
 // The profile files: "config.ini" [Setting] Profile and Profile0.Prf ..
 // Profile4.Prf in the data folder, UTF-16LE profile files read and written through IniFile.
 
+#include "common/IniFile.h"
 #include "settings/ProfileModel.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vespera {
 
@@ -19,6 +21,9 @@ std::u16string ProfileFilePath(int index);
 // length or with a wrong checksum; names are cut to the 259 units of their field.
 void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16string_view prefix);
 void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix);
+// What SaveProfile writes, in its order, for a caller that writes many records at once.
+void AddProfileWrites(std::vector<IniFile::SectionKeyText>& writes, const ProfileRecord& record,
+                      std::u16string_view prefix);
 
 void LoadAllProfiles(ProfileSet& set);
 // "config.ini" [Setting] Profile by a single-key write, then each profile file swapped in

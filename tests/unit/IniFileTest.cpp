@@ -2,6 +2,7 @@
 // functions, on the host ProfileDocument.
 #include "common/IniFile.h"
 
+#include "common/ProfileText.h"
 #include "common/TextUtf.h"
 #include "support/TempFolder.h"
 #include "unit/TestFiles.h"
@@ -88,6 +89,53 @@ TEST_F(IniFileTest, WriteStringsLeavesTheFileAsWritesOneByOne) {
     for (const IniFile::KeyText& key : keys) oneByOne.WriteString(u"MACRO", key.key, key.text);
     EXPECT_EQ(test::ReadBytes(fs::path(ini_.Path())), test::ReadBytes(fs::path(oneByOne.Path())))
         << Utf16ToUtf8(start);
+  }
+}
+
+// WriteAll builds the file itself and writes it once: it must end byte for byte as the
+// single writes leave it, whatever the file held, and reads after it see its values.
+TEST_F(IniFileTest, WriteAllLeavesTheFileAsWritesOneByOne) {
+  const std::array<std::uint8_t, 5> block = {1, 2, 3, 0xFE, 0};
+  const IniFile::SectionKeyText writes[] = {
+      {u"P1_NAME", u"PROFILE_NAME", u"Race"},   {u"P1_NAME", u"LINK_NAME", u""},
+      {u"P1_BUTTON", u"BTN_1", EncodeProfileStruct(block)}, {u"1_MACRO", u"NAME", u"  Combo"},
+      {u"Setting", u"Profile", u"3"},           {u"P1_NAME", u"PROFILE_NAME", u"Race again"},
+      {u"1_MACRO", u"KEY_INFO", std::u16string(5000, u'A')},
+  };
+  const struct {
+    std::u16string_view start;
+    bool sameBytes;  // the profile functions drop a blank line inside a section; WriteAll keeps it
+  } cases[] = {
+      {u"", true},                                                                  // a new file
+      {u"[Setting]\r\nProfile=1\r\nEnableTray=1\r\n", true},                          // other keys stay
+      {u"[p1_name]\r\nprofile_name=Old\r\n; a note\r\n[1_MACRO]\r\nNAME=x\r\n", true},  // case, comment
+      {u"[P1_NAME]\r\nA=1\r\n[Other]\r\nB=2\r\n[P1_NAME]\r\nLINK_NAME=c.exe", true},   // twice, no last end
+      {u"[P1_NAME]\r\nA=1\r\n\r\n[Other]\r\nB=2\r\n", false},                          // a blank line
+  };
+  const IniFile oneByOne(temp_.File(u"one-by-one.ini"));
+  for (const auto& c : cases) {
+    const std::string start = Utf16ToUtf8(std::u16string(c.start));
+    if (c.start.empty()) {
+      fs::remove(fs::path(ini_.Path()));
+      fs::remove(fs::path(oneByOne.Path()));
+    } else {
+      Store(Utf16LeBytes(std::u16string(c.start)));
+      test::WriteBytes(fs::path(oneByOne.Path()), Utf16LeBytes(std::u16string(c.start)));
+    }
+    ini_.ReadString(u"P1_NAME", u"PROFILE_NAME", u"");  // the file is now known to the profile functions
+    EXPECT_TRUE(ini_.WriteAll(writes));
+    for (const IniFile::SectionKeyText& write : writes) oneByOne.WriteString(write.section, write.key, write.text);
+    if (c.sameBytes) {
+      EXPECT_TRUE(test::ReadBytes(fs::path(ini_.Path())) == test::ReadBytes(fs::path(oneByOne.Path()))) << start;
+    }
+    for (const IniFile::SectionKeyText& write : writes) {
+      EXPECT_EQ(ini_.ReadString(write.section, write.key, u"-"), oneByOne.ReadString(write.section, write.key, u"-"))
+          << start << Utf16ToUtf8(write.key);
+    }
+    EXPECT_EQ(ini_.ReadString(u"P1_NAME", u"PROFILE_NAME", u""), u"Race again") << start;
+    std::array<std::uint8_t, 5> read{};
+    EXPECT_TRUE(ini_.ReadStruct(u"P1_BUTTON", u"BTN_1", read)) << start;
+    EXPECT_EQ(read, block) << start;
   }
 }
 

@@ -51,18 +51,26 @@ std::optional<std::u16string> StoredValue(const std::u16string& path, std::u16st
   return document->FindValue(section, key);
 }
 
-bool WriteValues(const std::u16string& path, std::u16string_view section,
-                 std::span<const IniFile::KeyText> keys) {
+// Reads the file, lets `change` set its values, and writes it back when anything changed.
+template <typename Change>
+bool ChangeDocument(const std::u16string& path, Change change) {
   if (!PrepareForWrite(path)) return false;
   const std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return false;
   ProfileDocument document = ProfileDocument::FromBytes(*bytes);
-  bool changed = false;
-  for (const IniFile::KeyText& key : keys) changed |= document.SetValue(section, key.key, key.text);
-  if (!changed) return true;
+  if (!change(document)) return true;
   const bool written = WriteWholeFile(path, document.ToBytes());
   ParsedProfileCache::Shared().Forget(path);
   return written;
+}
+
+bool WriteValues(const std::u16string& path, std::u16string_view section,
+                 std::span<const IniFile::KeyText> keys) {
+  return ChangeDocument(path, [&](ProfileDocument& document) {
+    bool changed = false;
+    for (const IniFile::KeyText& key : keys) changed |= document.SetValue(section, key.key, key.text);
+    return changed;
+  });
 }
 
 }  // namespace
@@ -90,6 +98,14 @@ bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
 
 bool IniFile::WriteStrings(std::u16string_view section, std::span<const KeyText> keys) const {
   return WriteValues(path_, section, keys);
+}
+
+bool IniFile::WriteAll(std::span<const SectionKeyText> writes) const {
+  return ChangeDocument(path_, [&](ProfileDocument& document) {
+    bool changed = false;
+    for (const SectionKeyText& write : writes) changed |= document.SetValue(write.section, write.key, write.text);
+    return changed;
+  });
 }
 
 }  // namespace vespera

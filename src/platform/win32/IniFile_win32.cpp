@@ -2,6 +2,8 @@
 // profile cache is flushed, so the file on disk is current for the other programs.
 #include "common/IniFile.h"
 
+#include "common/ProfileText.h"
+#include "platform/WholeFile.h"
 #include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
 
@@ -29,6 +31,18 @@ bool PrepareForWrite(const std::u16string& path) {
 
 void FlushProfileCache(const std::u16string& path) {
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(path));
+}
+
+// Larger files are not settings files: a write to one fails rather than load it whole.
+constexpr std::uint64_t kMaxDocumentBytes = 256 << 20;
+
+bool WriteWholeFile(const std::u16string& path, const std::string& bytes) {
+  win32::UniqueFileHandle file(CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD written = 0;
+  return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
 }
 
 }  // namespace
@@ -66,6 +80,22 @@ bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
   const bool written = WritePrivateProfileStructW(Wide(std::u16string(section)), Wide(std::u16string(key)),
                                                   const_cast<std::uint8_t*>(bytes.data()),
                                                   static_cast<UINT>(bytes.size()), Wide(path_));
+  FlushProfileCache(path_);
+  return written;
+}
+
+// The file in the very text the profile functions write (ProfileDocument follows them), built
+// in memory and written once; the profile cache is flushed before, so the file holds every
+// earlier write, and after, so later reads see this one.
+bool IniFile::WriteAll(std::span<const SectionKeyText> writes) const {
+  if (!PrepareForWrite(path_)) return false;
+  FlushProfileCache(path_);
+  WholeFile file = ReadWholeFile(path_, kMaxDocumentBytes);
+  if (!file.read) return false;
+  ProfileDocument document = ProfileDocument::FromBytes(file.bytes);
+  bool changed = false;
+  for (const SectionKeyText& write : writes) changed |= document.SetValue(write.section, write.key, write.text);
+  const bool written = !changed || WriteWholeFile(path_, document.ToBytes());
   FlushProfileCache(path_);
   return written;
 }
