@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
   SettingsSession session{driver, core.Profiles(), window, std::u16string(kMacroText)};
   Report("  All.prf rewritten", [&] { SaveAllToFile(session, AllSettingsFilePath()); }, runs, true);
   Report("  five profile files saved", [&] { SaveAllProfiles(core.Profiles()); }, runs, true);
+  const MacroRecord macro = bench::Macro40(0);
+  Report("  one button's slot file saved", [&] { SaveProfileMacro(macro, 0, 3, kMacroText); }, 10 * runs, true);
 
   SetFolderOverridesForTests({});
   std::error_code error;
