@@ -285,8 +285,8 @@ def content_panel(draw, box):
 
 
 def pages(root, folder):
-    """The three pages' pictures (their controls come with their own faces later; each
-    state picture shows the page's frame), and the card shown while no mouse is attached."""
+    """The three pages' normal pictures (the state pictures come with the pages' controls),
+    and the card shown while no mouse is attached."""
     for section, prefix in PAGES:
         layout = Layout(root, section)
         size = layout.size()
@@ -295,10 +295,9 @@ def pages(root, folder):
             status_chip(draw, layout.box("STATUS"))
             content_panel(draw, layout.box("PANEL"))
 
-        for state in FACES:
-            image = page_body(size)
-            draw_face(ImageDraw.Draw(image), FACES[state], state)
-            image.save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
+        image = page_body(size)
+        draw_face(ImageDraw.Draw(image), FACES["normal"], "normal")
+        image.save(os.path.join(folder, f"{prefix}_normal.bmp"), "BMP")
     no_mouse_card(Layout(root, PAGES[0][0]), folder)
 
 

@@ -79,13 +79,14 @@ BOOL CConfigDlg::OnInitDialog() {
   core_.LoadSettings();
   pageOffset_ = ParseDecimal(Skin().layout.LookupText(kMainSection, u"SUB_DLG"));
   CreatePages();
-  progress_.CreateFromTemplate(Handle(), kPopupTemplate);
   UpdateVersionLine(core_.FirmwareVersion());
   ShowPage(currentPage_);
   CentreOnWorkArea();
   core_.SelectProfile(core_.ActiveProfile());
   SetConnected(false);
-  OpenDrivers();
+  // Timers come after the first paint: the window shows before the drivers look for the
+  // mouse and before the tooltips are made (each costs tens of milliseconds under Wine).
+  SetTimer(Handle(), kAfterFirstPaintTimer, 0, nullptr);
   SetTimer(Handle(), kKeyboardPlaceTimer, kKeyboardPlaceMilliseconds, nullptr);
   return TRUE;
 }
@@ -118,7 +119,8 @@ void CConfigDlg::CreatePages() {
   SetWindowPos(Handle(), nullptr, 0, 0, macro.right, picture.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// Opened once the pages exist: an arrival may be reported at once.
+// Opened once the pages exist and the window has been painted: an arrival may be reported
+// at once.
 void CConfigDlg::OpenDrivers() {
   driver_.SetOwner(Handle());
   driver_.OpenDevice();
@@ -145,14 +147,17 @@ void CConfigDlg::LoadSkin() {
   create(link_, u"BUTTON_LINK", false);
   create(version_, u"BUTTON_VER", true);
   for (std::size_t tab = 0; tab < tabs_.size(); ++tab) create(tabs_[tab], kTabKeys[tab], true);
-  for (CBitmapBtn* button : {&minimise_, &close_, &link_}) button->SetTooltip(button->AccessibleName());
-  LoadMask(u"MASK_SCRIPT", maskScript_);
-  LoadMask(u"MASK_OTHER", maskOther_);
 }
 
-void CConfigDlg::LoadMask(std::u16string_view key, UniqueBitmap& mask) {
-  const std::u16string file = Skin().skin.LookupText(SkinSectionName(), key);
-  if (!file.empty()) LoadPicture(PictureFolder() + file, mask);
+// The outline of the macro page or of the others, loaded when first shown.
+HBITMAP CConfigDlg::Mask(int page) {
+  const bool macro = page == kMacroPage;
+  UniqueBitmap& mask = macro ? maskScript_ : maskOther_;
+  if (!mask) {
+    const std::u16string file = Skin().skin.LookupText(SkinSectionName(), macro ? u"MASK_SCRIPT" : u"MASK_OTHER");
+    if (!file.empty()) LoadPicture(PictureFolder() + file, mask);
+  }
+  return mask.get();
 }
 
 // "Software 2.2.0 / Firmware V1.02 build 5", the firmware "----" while it is unknown.
@@ -175,7 +180,7 @@ void CConfigDlg::ShowPage(int page) {
   for (int other = 0; other < kPageCount; ++other) {
     if (other != page) ShowWindow(Page(other).Handle(), SW_HIDE);
   }
-  ApplyOutline(page == kMacroPage ? maskScript_.get() : maskOther_.get());
+  ApplyOutline(Mask(page));
 }
 
 void CConfigDlg::ApplyOutline(HBITMAP mask) {
@@ -242,6 +247,13 @@ bool CConfigDlg::OnTimer(UINT_PTR id) {
     core_.OnAutoSwitchTimer();
     return true;
   }
+  if (id == kAfterFirstPaintTimer) {
+    KillTimer(Handle(), kAfterFirstPaintTimer);
+    OpenDrivers();
+    // The buttons that show only a glyph say what they do when the pointer rests on them.
+    for (CBitmapBtn* button : {&minimise_, &close_, &link_}) button->SetTooltip(button->AccessibleName());
+    return true;
+  }
   if (id == kKeyboardPlaceTimer) {
     // Places the on-screen keyboard once; the program has none yet.
     KillTimer(Handle(), kKeyboardPlaceTimer);
@@ -261,8 +273,7 @@ bool CConfigDlg::OnMouse(const win32::MouseInput& input) {
 
 bool CConfigDlg::OnDestroy() {
   CBaseDlg::OnDestroy();
-  KillTimer(Handle(), kKeyboardPlaceTimer);
-  KillTimer(Handle(), kConfigAutoSwitchTimer);
+  for (UINT_PTR timer : {kAfterFirstPaintTimer, kKeyboardPlaceTimer, kConfigAutoSwitchTimer}) KillTimer(Handle(), timer);
   maskScript_.reset();
   maskOther_.reset();
   Sleep(kSyncPauseMilliseconds);
@@ -275,7 +286,9 @@ bool CConfigDlg::OnDestroy() {
 
 void CConfigDlg::DispatchOnePendingMessage() { vespera::DispatchOnePendingMessage(); }
 
+// The progress window is made the first time a transfer shows it.
 void CConfigDlg::ShowProgress() {
+  if (progress_.Handle() == nullptr && !progress_.CreateFromTemplate(Handle(), kPopupTemplate)) return;
   PrepareMessageDialog(progress_.Handle(), kProgressDialogTitle, Handle());
   SetWindowPos(progress_.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   progress_.SetPercent(0);
@@ -283,7 +296,13 @@ void CConfigDlg::ShowProgress() {
   UpdateWindow(progress_.Handle());
 }
 
-void CConfigDlg::HideProgress() { ShowWindow(progress_.Handle(), SW_HIDE); }
+void CConfigDlg::SetProgress(int percent) {
+  if (progress_.Handle() != nullptr) progress_.SetPercent(percent);
+}
+
+void CConfigDlg::HideProgress() {
+  if (progress_.Handle() != nullptr) ShowWindow(progress_.Handle(), SW_HIDE);
+}
 
 void CConfigDlg::PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   PostMessageW(Handle(), message, wParam, lParam);

@@ -22,6 +22,8 @@ namespace vespera {
 
 // The colour the layered main window shows as transparent (a COLORREF).
 inline constexpr COLORREF kMainWindowColourKey = 0x5037D;
+// Once the window has been painted: the drivers open and the tooltips are made.
+inline constexpr UINT_PTR kAfterFirstPaintTimer = 4101;
 
 class CConfigDlg : public CBaseDlg, private MainWindowHost {
  public:
@@ -49,7 +51,7 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   void CentreOnWorkArea() const;
   void CreatePages();
   void OpenDrivers();
-  void LoadMask(std::u16string_view key, UniqueBitmap& mask);
+  HBITMAP Mask(int page);
   void UpdateVersionLine(std::u16string_view firmware);
   void ApplyOutline(HBITMAP mask);
   void OnTitleStripCommand(HWND control);
@@ -61,7 +63,7 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   void DispatchOnePendingMessage() override;
   void SetBusy(bool busy) override { core_.SetBusy(busy); }
   void ShowProgress() override;
-  void SetProgress(int percent) override { progress_.SetPercent(percent); }
+  void SetProgress(int percent) override;
   void HideProgress() override;
   void Wait(std::uint32_t milliseconds) override { Sleep(milliseconds); }
   void PostToMainWindow(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
