@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# The device service's cost when idle: CPU time and memory of "VesperaControl HID.exe"
-# under Wine, with the virtual mouse attached and the auto-switch timer running, over a
-# measured stretch (600 s unless told otherwise).
-#   bench/service_idle.sh [seconds] [linked]
-# With "linked", profile 2 has a linked application, so the auto-switch takes a process
-# snapshot every second; without it no profile is linked and the timer finds nothing to do.
+# A program's cost when idle: CPU time and memory of the device service ("VesperaControl
+# HID.exe") or the configuration program ("VesperaControl.exe", started alone) under Wine,
+# with the virtual mouse attached and the auto-switch timer running, over a measured
+# stretch (600 s unless told otherwise).
+#   bench/program_idle.sh service|config [seconds] [linked]
+# With "linked", profile 2 has a linked application, so the auto-switch asks for the
+# foreground program every second; without it no profile is linked and the timer finds
+# nothing to do.
 # Needs the host preset's vmouse and the win64 preset's programs (tools/run builds both).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+case "${1:-}" in
+  service) program="VesperaControl HID.exe" ;;
+  config) program="VesperaControl.exe" ;;
+  *) echo "usage: bench/program_idle.sh service|config [seconds] [linked]" >&2; exit 2 ;;
+esac
+shift
 seconds=${1:-600}
 work=$(mktemp -d)
 export WINEPREFIX=${WINEPREFIX:-$root/build/run/wineprefix}
@@ -41,22 +49,22 @@ if [ "${2:-}" = "linked" ]; then
     >>"$work/appdata/KALDOREX/VESPERA CONTROL 2.2/Profile2.Prf"
 fi
 export VESPERA_APPDATA="Z:${work//\//\\}\\appdata"
-wine "$root/build/win64/program/VesperaControl HID.exe" >/dev/null 2>&1 &
+wine "$root/build/win64/program/$program" >/dev/null 2>&1 &
 
-service=""
+process=""
 for _ in $(seq 100); do
-  service=$(pgrep -f 'VesperaControl HID.exe' | head -n 1 || true)
-  [ -n "$service" ] && break
+  process=$(pgrep -f "$program" | head -n 1 || true)
+  [ -n "$process" ] && break
   sleep 0.1
 done
-[ -n "$service" ] || { echo "the service did not start"; exit 1; }
+[ -n "$process" ] || { echo "$program did not start"; exit 1; }
 sleep 20  # start-up, greeting and the tray program are not idle time
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
-before=$(ticks "$service")
+before=$(ticks "$process")
 sleep "$seconds"
-after=$(ticks "$service")
-rss=$(awk '/VmRSS/ {print $2}' "/proc/$service/status")
+after=$(ticks "$process")
+rss=$(awk '/VmRSS/ {print $2}' "/proc/$process/status")
 cpu=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.4f", 100 * t / hz / s}')
-echo "service idle over ${seconds} s (${2:-no links}): CPU ${cpu}% of one core ($((after - before)) ticks of 1/${hz} s), resident memory ${rss} kB"
+echo "$program idle over ${seconds} s (${2:-no links}): CPU ${cpu}% of one core ($((after - before)) ticks of 1/${hz} s), resident memory ${rss} kB"
