@@ -196,7 +196,7 @@ TEST_F(DeviceSyncTest, RevertWithProfileOneActiveRewritesAllFive) {
   EXPECT_EQ(window_.Shown(), (std::vector<std::string>{"stop page timers", "show profile 0", "post 1274 0 0"}));
   core_.ApplyProfiles(false);  // the posted message: lParam 0 means all five
   EXPECT_EQ(core_.Snapshot(), core_.Profiles());
-  const vmouse::NameBytes& name = MouseState().committed.profiles[2].name;
+  const vmouse::NameBytes name = MouseState().committed.profiles[2].name;
   EXPECT_EQ(name[0], 'A');
 }
 
