@@ -7,7 +7,8 @@
 # With "linked", profile 2 has a linked application, so the auto-switch asks for the
 # foreground program every second; without it no profile is linked and the timer finds
 # nothing to do.
-# Needs the host preset's vmouse and the win64 preset's programs (tools/run builds both).
+# Needs the host preset's vmouse and the win64 preset's programs (tools/run builds both),
+# and for the configuration program the win64 tests' firmware packages.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
@@ -49,7 +50,15 @@ if [ "${2:-}" = "linked" ]; then
     >>"$work/appdata/KALDOREX/VESPERA CONTROL 2.2/Profile2.Prf"
 fi
 export VESPERA_APPDATA="Z:${work//\//\\}\\appdata"
-wine "$root/build/win64/program/$program" >/dev/null 2>&1 &
+folder="$root/build/win64/program"
+if [ "$program" = "VesperaControl.exe" ]; then
+  # The shipped updater offers a newer firmware than the virtual mouse runs, and the tip
+  # would hold the greeting in its message box: this copy of the program offers the same.
+  cp -r "$folder" "$work/program"
+  cp "$root/build/win64/tests/firmware/equal.pkg" "$work/program/FWUpdate/FWUpdate.exe"
+  folder="$work/program"
+fi
+wine "$folder/$program" >/dev/null 2>&1 &
 
 process=""
 for _ in $(seq 100); do
