@@ -175,15 +175,23 @@ void CConfigDlg::ShowPage(int page) {
   ShowWindow(shown.Handle(), SW_SHOW);
   RECT client{};
   GetClientRect(shown.Handle(), &client);
-  SetWindowPos(Handle(), nullptr, 0, 0, client.right, PictureSize(NormalPicture()).cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Without its picture (a damaged installation) the window still holds the whole page.
+  const int pictureHeight = PictureSize(NormalPicture()).cy;
+  const int height = pictureHeight > 0 ? pictureHeight : pageOffset_ + client.bottom;
+  SetWindowPos(Handle(), nullptr, 0, 0, client.right, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (int other = 0; other < kPageCount; ++other) {
     if (other != page) ShowWindow(Page(other).Handle(), SW_HIDE);
   }
   ApplyOutline(Mask(page));
 }
 
+// A skin without the mask picture leaves the window rectangular: a message box at every
+// page would keep the window from ever opening.
 void CConfigDlg::ApplyOutline(HBITMAP mask) {
+  if (mask == nullptr) {
+    SetWindowRgn(Handle(), nullptr, TRUE);
+    return;
+  }
   UniqueRegion region = RegionFromMask(mask);
   if (!region || SetWindowRgn(Handle(), region.get(), TRUE) == 0) {
     MessageBoxW(Handle(), L"error", nullptr, MB_OK);

@@ -430,6 +430,128 @@ TEST_F(ConfigProgramTest, EachTabShowsItsPage) {
   }
 }
 
+// What the pages ask of the main window by message reaches the mouse: applying all profiles
+// or the active one, the revert of the active profile (profile 1, so all five are written
+// again) and the factory reset, which writes 20 empty macros into every profile and reads
+// everything back.
+TEST_F(ConfigProgramTest, ApplyRevertAndFactoryResetReachTheMouse) {
+  const HWND window = StartGreeted();
+  ASSERT_NE(window, nullptr);
+  const auto commits = [&] { return mouse_.State().storeCount; };
+  const auto progressHidden = [] {
+    const HWND progress = FindWindowW(nullptr, L"QV914 APPLY_DLG");
+    return progress == nullptr || !IsWindowVisible(progress);
+  };
+  const struct {
+    const char* what;
+    UINT message;
+    LPARAM lParam;
+    int commits;
+  } cases[] = {
+      {"apply all", 1274, 0, 5},
+      {"apply the active one", 1274, 1, 1},
+      {"revert profile 1", 21505, 0, 5},
+      {"factory reset", 2927, 0, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = commits();
+    PostMessageW(window, c.message, 0, c.lParam);
+    EXPECT_TRUE(WaitUntil([&] { return commits() >= before + c.commits; }, 30s));
+    EXPECT_TRUE(WaitUntil(progressHidden, 30s));
+    EXPECT_TRUE(WaitForPages(window, u"Connected"));
+    EXPECT_EQ(commits(), before + c.commits);
+  }
+  const vmouse::MouseState state = mouse_.State();
+  EXPECT_EQ(state.resetCount, 1);
+  for (int p = 0; p < vmouse::kProfileCount; ++p) {
+    for (const vmouse::SlotData& slot : state.committed.profiles[p].slots) {
+      EXPECT_EQ(slot.bindingValue, 255) << "profile " << p + 1;
+      EXPECT_EQ(slot.events.size(), 1u) << "profile " << p + 1;
+    }
+  }
+  for (int p = 0; p < 5; ++p) {
+    EXPECT_TRUE(std::filesystem::exists(appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" /
+                                        ("Profile" + std::to_string(p) + ".Prf")));
+  }
+}
+
+// Damaged settings files give a working window on a profile the mouse has, and the next
+// apply leaves whole files behind.
+TEST_F(ConfigProgramTest, DamagedSettingsFilesStillGiveAWorkingWindow) {
+  const std::filesystem::path data = appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2";
+  const auto store = [&](const char* name, const std::string& bytes) {
+    std::ofstream(data / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  // UTF-16LE with its byte-order mark, as the programs write their files.
+  const auto text = [](std::u16string_view units) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : units) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+  };
+  std::string noise(64 * 1024, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) >> 3);
+  store("config.ini", text(u"[Setting]\r\nProfile=9\r\n"));
+  store("Profile0.Prf", noise);
+  store("Profile1.Prf", text(u"[BUTTON]\r\nBTN_1=01020"));
+  const HWND window = StartGreeted();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WaitForPages(window, u"Profile 1"));
+  const int before = mouse_.State().storeCount;
+  PostMessageW(window, 1274, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return mouse_.State().storeCount >= before + 5; }, 30s));
+  for (const char* name : {"Profile0.Prf", "Profile1.Prf"}) {
+    std::array<std::uint8_t, 3> stage{};
+    EXPECT_TRUE(WaitUntil([&] {
+      return GetPrivateProfileStructW(L"DPI_SETTING", L"DPI_1", stage.data(), 3,
+                                      (data / name).wstring().c_str()) != FALSE;
+    }, 10s)) << name << " written whole";
+  }
+}
+
+// A program folder that lacks a skin picture or a language file still gives a window that
+// opens, greets the mouse and closes.
+TEST_F(ConfigProgramTest, AMissingSkinPictureOrLanguageFileDoesNotStopIt) {
+  const char* missing[] = {"Skins\\1920x1080\\main_normal.bmp", "Skins\\1920x1080\\main_mask_other.bmp",
+                           "Lang\\EN\\Strings.xml", "Strings.xml"};
+  const std::filesystem::path backup = appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" / "All.prf";
+  for (const char* file : missing) {
+    SCOPED_TRACE(file);
+    std::filesystem::remove(backup);
+    const TempFolder copy;
+    std::u16string folder = BuildProgramFolder();
+    folder.pop_back();  // the trailing backslash
+    std::error_code error;
+    std::filesystem::copy(std::filesystem::path(folder), copy.Path(), std::filesystem::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(std::filesystem::remove(copy.Path() / file));
+    // The copy's updater offers the mouse's own firmware: no tip, whose caption is a
+    // language text, waits for an answer.
+    ASSERT_TRUE(CopyInto(TestProgramFolder() + u"firmware\\equal.pkg", (copy.Path() / "FWUpdate").u16string() + u"\\",
+                         u"FWUpdate.exe"));
+    ProgramProcess program;
+    ASSERT_TRUE(program.Start((copy.Path() / "VesperaControl.exe").u16string()));
+    const HWND window = WaitForWindow(kConfigWindowTitle);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }));
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_GE(frame.right - frame.left, 800);
+    EXPECT_GE(frame.bottom - frame.top, 600) << "the whole page shows";
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(backup); }, 30s)) << "greeted: the backup written";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.WaitForExit());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    if (HWND tray = FindWindowW(nullptr, win32::Wide(std::u16string(kTrayWindowTitleText)))) {
+      PostMessageW(tray, WM_COMMAND, kTrayExitCommand, 0);
+      WaitForNoWindow(kTrayWindowTitleText);
+    }
+  }
+}
+
 TEST_F(ConfigProgramTest, TheTitleStripButtonsAndTabsAreNamedToAScreenReader) {
   mouse_.Unplug();
   const HWND window = StartConfig();
