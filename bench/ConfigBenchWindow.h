@@ -1,9 +1,10 @@
 #pragma once
 // What the benchmarks of the configuration program's transfers share: a main window that
-// shows nothing and runs the loading window's job at once, and a recorded macro.
+// shows nothing and runs the loading window's job at once, and the profiles they move.
 
-#include "config_app/core/MainWindowHost.h"
-#include "settings/MacroModel.h"
+#include "BenchMacro.h"
+#include "config_app/core/MainWindowCore.h"
+#include "settings/MacroFiles.h"
 
 namespace vespera::bench {
 
@@ -38,14 +39,17 @@ class NoWindow : public MainWindowHost, private ProgressSink {
 };
 
 
-// 40 key strokes with delays, as a recorded macro has them.
-inline MacroRecord Macro40(int variant) {
-  MacroRecord record;
-  record.name = u"Bench";
-  for (int i = 0; i < 40; ++i)
-    record.events[i] = {static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(0x04 + (i / 2 + variant) % 26), 0,
-                        static_cast<std::uint32_t>(5 + i % 7), 0};
-  return record;
+// Five profiles, each with a 40-stroke macro on its button 4 (kept as its slot file), written
+// to the mouse.
+inline void GiveEveryProfileAMacro(MainWindowCore& core, std::u16string_view macroText) {
+  for (int p = 0; p < kProfileCount; ++p) {
+    ProfileRecord& record = core.Profiles().profiles[p];
+    record = DefaultProfile();
+    record.name = u"Profile";
+    record.buttons[3].SetFunctionCode(static_cast<std::uint16_t>(0x2101 + 11 * p));
+    SaveProfileMacro(Macro40(p), p, kFirstSlotDeviceIndex, macroText);
+  }
+  core.ApplyProfiles(false);
 }
 
 }  // namespace vespera::bench

@@ -28,14 +28,7 @@ struct Bench : bench::MouseBench {
     core.SetFirmwarePackage((folder / "none.exe").u16string());
     driver.OpenDevice();
     driver.GetDeviceInfo();
-    for (int p = 0; p < kProfileCount; ++p) {
-      ProfileRecord& record = core.Profiles().profiles[p];
-      record = DefaultProfile();
-      record.name = u"Profile";
-      record.buttons[3].SetFunctionCode(static_cast<std::uint16_t>(0x2101 + 11 * p));
-      SaveProfileMacro(bench::Macro40(p), p, kFirstSlotDeviceIndex, kMacroText);
-    }
-    core.ApplyProfiles(false);
+    bench::GiveEveryProfileAMacro(core, kMacroText);
   }
   bench::NoWindow window;
   MainWindowCore core{driver, window, std::u16string(kMacroText)};

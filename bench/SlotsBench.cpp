@@ -15,12 +15,14 @@
 #include "settings/MacroFiles.h"
 #include "settings/MacroTransfer.h"
 #include "settings/SlotStore.h"
+#include "BenchMacro.h"
 #include "FloorRun.h"
 #include "MouseBench.h"
 
 namespace {
 
 using namespace vespera;
+using bench::Macro40;
 
 constexpr std::u16string_view kMacroText = u"Macro";
 
@@ -38,16 +40,6 @@ struct Bench : bench::MouseBench {
 Bench& Shared() {
   static Bench bench;
   return bench;
-}
-
-// 40 key strokes with delays, as a recorded macro has them.
-MacroRecord Macro40(int variant) {
-  MacroRecord record;
-  record.name = u"Bench";
-  for (int i = 0; i < 40; ++i)
-    record.events[i] = {static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(0x04 + (i / 2 + variant) % 26), 0,
-                        static_cast<std::uint32_t>(5 + i % 7), 0};
-  return record;
 }
 
 void StoreSlotFile(int slot, const MacroRecord& record) {

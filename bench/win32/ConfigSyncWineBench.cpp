@@ -126,14 +126,7 @@ int main(int argc, char** argv) {
   bench::NoWindow window;
   MainWindowCore core(driver, window, std::u16string(kMacroText));
   core.SetFirmwarePackage((folder / "none.exe").u16string());
-  for (int p = 0; p < kProfileCount; ++p) {
-    ProfileRecord& record = core.Profiles().profiles[p];
-    record = DefaultProfile();
-    record.name = u"Profile";
-    record.buttons[3].SetFunctionCode(static_cast<std::uint16_t>(0x2101 + 11 * p));
-    SaveProfileMacro(bench::Macro40(p), p, kFirstSlotDeviceIndex, kMacroText);
-  }
-  core.ApplyProfiles(false);
+  bench::GiveEveryProfileAMacro(core, kMacroText);
 
   Measure("greeting", mouse, roundTripMs, runs, [&] { core.OnDevicePlug(0, true); });
   Measure("apply all profiles", mouse, roundTripMs, runs, [&] { core.ApplyProfiles(false); });
