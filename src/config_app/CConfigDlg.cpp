@@ -106,17 +106,14 @@ void CConfigDlg::MakeLayered() const {
   SetLayeredWindowAttributes(Handle(), kMainWindowColourKey, 255, LWA_COLORKEY | LWA_ALPHA);
 }
 
-// The pages are children below the title strip; the window is as wide as the macro page.
+// The pages are children below the title strip; ShowPage gives the window the size of the
+// page it shows.
 void CConfigDlg::CreatePages() {
   for (int page = 0; page < kPageCount; ++page) {
     CSettingPage& child = Page(page);
     child.CreateFromTemplate(Handle(), kChildTemplate);
     SetWindowPos(child.Handle(), nullptr, 0, pageOffset_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  RECT macro{};
-  GetClientRect(macroPage_.Handle(), &macro);
-  const SIZE picture = PictureSize(NormalPicture());
-  SetWindowPos(Handle(), nullptr, 0, 0, macro.right, picture.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Opened once the pages exist and the window has been painted: an arrival may be reported

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -79,6 +80,9 @@ class CUSBDriver {
   // --- command set: 0 success, 1 failure ---
   int GetDeviceInfo(int position = -1);
   int GetDeviceState(DeviceState& state, int position = -1);
+  // Byte 8 of GetDeviceState, the mouse's active profile as it reports it, asked up to five
+  // times while the command fails; nullopt when every attempt failed.
+  std::optional<std::uint8_t> ReadStateProfile(int position = -1);
   int SendSync(int position = -1);
   // Index 0x0000 carries the mask in bytes 4-7 and the flags in byte 8; index 0x0040
   // carries byte 4 = 1 and ignores both.

@@ -59,6 +59,16 @@ int CUSBDriver::GetDeviceState(DeviceState& state, int position) {
   return result;
 }
 
+std::optional<std::uint8_t> CUSBDriver::ReadStateProfile(int position) {
+  constexpr int kAttempts = 5;
+  constexpr std::size_t kActiveProfileByte = 8 - kReportDataOffset;
+  DeviceState state{};
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (GetDeviceState(state, position) == 0) return state[kActiveProfileByte];
+  }
+  return std::nullopt;
+}
+
 int CUSBDriver::SendSync(int position) {
   DeviceReport report = MakeRequest(kSyncClass, kSyncSub);
   return Exchange(report, Pause::Busy1, position);

@@ -24,6 +24,9 @@ inline constexpr std::uint8_t kNoticeSub = 0x20;
 // Indexes of the event class: the event mask and changes, and the pending notice.
 inline constexpr std::uint16_t kEventMaskIndex = 0x0000;
 inline constexpr std::uint16_t kPendingNoticeIndex = 0x0040;
+// What the programs ask to be told of at index 0x0000: bytes 4-7 01 00 00 01, byte 8 01.
+inline constexpr std::uint32_t kNoticeEventMask = 0x01000001;
+inline constexpr std::uint8_t kNoticeEventFlags = 0x01;
 
 // Class 0x50: the settings flash.
 inline constexpr std::uint8_t kFlashClass = 0x50;

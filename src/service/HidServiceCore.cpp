@@ -3,19 +3,10 @@
 #include "common/Folders.h"
 #include "common/TraySetting.h"
 #include "service/AutoSwitch.h"
+#include "device/WireCommands.h"
 #include "settings/ProfileFiles.h"
 
-
 namespace vespera {
-
-namespace {
-
-constexpr int kStateAttempts = 5;
-constexpr std::uint32_t kEventMask = 0x01000001;  // bytes 4-7: 01 00 00 01
-constexpr std::uint8_t kEventFlags = 0x01;
-constexpr std::size_t kActiveProfileByte = 8 - kReportDataOffset;
-
-}  // namespace
 
 HidServiceCore::HidServiceCore(CUSBDriver& driver, ServiceHost& host) : driver_(driver), host_(host) {}
 
@@ -33,22 +24,14 @@ void HidServiceCore::StartTrayIfWanted() {
   if (ReadEnableTray() != 0) host_.StartTrayProgram();
 }
 
-std::optional<std::uint8_t> HidServiceCore::ReadActiveProfile() {
-  DeviceState state{};
-  for (int attempt = 0; attempt < kStateAttempts; ++attempt) {
-    if (driver_.GetDeviceState(state) == 0) return state[kActiveProfileByte];
-  }
-  return std::nullopt;
-}
-
 void HidServiceCore::OnDevicePlug(bool arrived) {
   if (!arrived) {
     host_.StopAutoSwitchTimer();
     return;
   }
   driver_.GetDeviceInfo();
-  ReadActiveProfile();  // the reply is not used; the mouse is awake once it answers
-  driver_.SetEventConfig(0x0000, kEventMask, kEventFlags);
+  driver_.ReadStateProfile();  // the reply is not used; the mouse is awake once it answers
+  driver_.SetEventConfig(kEventMaskIndex, kNoticeEventMask, kNoticeEventFlags);
   host_.StartAutoSwitchTimer();
   StartTrayIfWanted();
 }
@@ -56,13 +39,13 @@ void HidServiceCore::OnDevicePlug(bool arrived) {
 // When every attempt fails there is no reply to take: the service keeps the profile it had.
 void HidServiceCore::OnDeviceNotice() {
   driver_.AckEvent();
-  if (const std::optional<std::uint8_t> active = ReadActiveProfile()) profiles_.currentProfile = *active;
+  if (const std::optional<std::uint8_t> active = driver_.ReadStateProfile()) profiles_.currentProfile = *active;
 }
 
 void HidServiceCore::OnConfigActive(bool configurationStarted) {
   if (configurationStarted) {
     paused_ = 1;
-    if (const std::optional<std::uint8_t> active = ReadActiveProfile()) profiles_.currentProfile = *active;
+    if (const std::optional<std::uint8_t> active = driver_.ReadStateProfile()) profiles_.currentProfile = *active;
     return;
   }
   paused_ = 0;

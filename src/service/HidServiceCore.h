@@ -47,8 +47,6 @@ class HidServiceCore {
   bool Paused() const { return paused_ != 0; }
 
  private:
-  // GetDeviceState, tried up to five times while it fails; the mouse's active profile.
-  std::optional<std::uint8_t> ReadActiveProfile();
   void StartTrayIfWanted();
   void LoadSettings();
 

@@ -82,6 +82,9 @@ struct ProfileRecord {
   bool operator==(const ProfileRecord&) const = default;
 };
 
+// True for the index of one of the five profiles.
+inline bool IsProfileIndex(int index) { return index >= 0 && index < kProfileCount; }
+
 struct ProfileSet {
   std::uint8_t currentProfile = 0;
   std::array<ProfileRecord, kProfileCount> profiles{};

@@ -9,6 +9,7 @@
 #include "platform/win32/WideText.h"
 #include "program/ProbeProcess.h"
 #include "program/ProgramDriver.h"
+#include "support/PointerInput.h"
 #include "support/TempFolder.h"
 #include "unit/FolderOverrides.h"
 #include "vmouse/server/MouseServer.h"
@@ -50,22 +51,6 @@ std::u16string MessageBoxText(HWND box) {
   wchar_t text[512] = {};
   GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(std::size(text)));
   return win32::FromWide(text);
-}
-
-void MoveTo(POINT screen) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = static_cast<LONG>(screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
-  input.mi.dy = static_cast<LONG>(screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
-}
-
-void MouseButton(bool down) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  SendInput(1, &input, sizeof input);
 }
 
 void PressKey(WORD key) {

@@ -83,15 +83,6 @@ POINT RowCentre(const CBtnMenu& menu, int row) {
   return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
 }
 
-void MoveTo(POINT screen) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = static_cast<LONG>(screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
-  input.mi.dy = static_cast<LONG>(screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
-}
-
 void ClickAt(POINT screen) {
   MoveTo(screen);
   PumpFor(std::chrono::milliseconds(30));

@@ -5,6 +5,7 @@
 
 #include "skin/CBaseDlg.h"
 #include "skin/CBtnMenu.h"
+#include "support/PointerInput.h"
 
 #include <memory>
 #include <vector>
@@ -47,8 +48,7 @@ std::unique_ptr<CBtnMenu> OpenList(HWND owner, POINT at, int count, int rows = 1
 
 // The centre of a row of the menu, in screen coordinates.
 POINT RowCentre(const CBtnMenu& menu, int row);
-// Real mouse input: moves to the point (absolute) and clicks there.
-void MoveTo(POINT screen);
+// Real mouse input: clicks at the point (absolute).
 void ClickAt(POINT screen);
 void WheelAt(POINT screen, int notches);
 

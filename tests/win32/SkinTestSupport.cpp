@@ -122,13 +122,6 @@ void MoveMouseTo(HWND window) {
   SendInput(1, &input, sizeof input);
 }
 
-void MouseButton(bool down) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  SendInput(1, &input, sizeof input);
-}
-
 void PressKey(WORD key, bool shift) {
   std::vector<INPUT> inputs;
   auto add = [&](WORD virtualKey, bool up) {

@@ -6,6 +6,7 @@
 #include "skin/CBitmapBtn.h"
 #include "program/AccessibleCalls.h"
 #include "skin/Pictures.h"
+#include "support/PointerInput.h"
 
 #include <gtest/gtest.h>
 #include <oleacc.h>
@@ -56,7 +57,6 @@ class WhenWindowAppears {
 
 // Real mouse input at the centre of a window, in screen coordinates.
 void MoveMouseTo(HWND window);
-void MouseButton(bool down);
 
 // A key pressed and released by real keyboard input, with Shift held when asked.
 void PressKey(WORD key, bool shift = false);

@@ -22,8 +22,6 @@ constexpr std::size_t kNameUnitsFromMouse = 16;
 constexpr std::uint8_t kEmptyMacroFunction = 255;
 constexpr std::uint16_t kResetDeviceIndices = 20;
 
-bool ValidProfile(int profile) { return profile >= 0 && profile < kProfileCount; }
-
 // The buttons the mouse reports, never more than a record holds.
 int ButtonsToRead(const CUSBDriver& driver) {
   const int reported = static_cast<int>((driver.Information().word >> 8) & 0xFF);
@@ -56,13 +54,13 @@ int DeviceSync::ReadAllFromDevice(ProgressSink& progress, int profile) {
     const int read = driver_.GetActiveProfile(active);
     result |= read;
     // A profile number the mouse cannot have is not taken.
-    if (read == 0 && ValidProfile(active)) {
+    if (read == 0 && IsProfileIndex(active)) {
       state_.deviceActiveProfile = active;
       state_.profiles.currentProfile = active;
     }
     first = 0;
     last = kProfileCount - 1;
-  } else if (!ValidProfile(profile)) {
+  } else if (!IsProfileIndex(profile)) {
     return 1;
   }
   result |= driver_.SendSync();
@@ -117,7 +115,7 @@ void DeviceSync::CopyIntoSnapshot(bool onlyActive) {
   }
   const std::uint8_t active = state_.profiles.currentProfile;
   state_.snapshot.currentProfile = active;
-  if (ValidProfile(active)) state_.snapshot.profiles[active] = state_.profiles.profiles[active];
+  if (IsProfileIndex(active)) state_.snapshot.profiles[active] = state_.profiles.profiles[active];
 }
 
 void DeviceSync::ApplyProfiles(bool onlyActive) {
@@ -134,7 +132,7 @@ void DeviceSync::ApplyProfiles(bool onlyActive) {
   host_.SetProgress(kProgressStart);
   host_.Wait(1);
   for (int e = first; e <= last; ++e) {
-    if (driver_.IsOpen() && ValidProfile(e)) {
+    if (driver_.IsOpen() && IsProfileIndex(e)) {
       WriteProfile(e);
       progress += step / 2;
       host_.SetProgress(static_cast<int>(progress));
@@ -163,7 +161,7 @@ void DeviceSync::WriteProfile(int profile) {
 
 void DeviceSync::FactoryReset() {
   for (ProfileRecord& record : state_.profiles.profiles) ResetProfile(record, true);
-  if (!ValidProfile(state_.profiles.currentProfile)) state_.profiles.currentProfile = 0;
+  if (!IsProfileIndex(state_.profiles.currentProfile)) state_.profiles.currentProfile = 0;
   BeginTransfer();
   driver_.ResetToDefaults();
   driver_.WriteUserBlock(0, UserBlock{});

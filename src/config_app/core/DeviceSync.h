@@ -33,6 +33,9 @@ class DeviceSync {
   // Every profile to its defaults, on the mouse and in the files, then read back.
   void FactoryReset();
 
+  // The language text that names the slot files.
+  const std::u16string& MacroText() const { return macroText_; }
+
  private:
   int ReadProfile(int profile);
   void WriteProfile(int profile);

@@ -2,25 +2,14 @@
 
 #include "common/DebugLog.h"
 #include "config_app/core/ConfigMessages.h"
-#include "device/DeviceReport.h"
+#include "device/WireCommands.h"
 #include "service/AutoSwitch.h"
 #include "settings/BackupFiles.h"
 #include "settings/ProfileFiles.h"
 
-
 namespace vespera {
 
 namespace {
-
-constexpr int kStateAttempts = 5;
-constexpr std::uint32_t kEventMask = 0x01000001;  // bytes 4-7: 01 00 00 01
-constexpr std::uint8_t kEventFlags = 0x01;
-constexpr std::uint16_t kEventIndex = 0x0000;
-constexpr std::uint16_t kPendingNoticesIndex = 0x0040;
-constexpr std::size_t kActiveProfileByte = 8 - kReportDataOffset;
-constexpr int kNormalInstanceNumber = 0;
-
-bool ValidProfile(int profile) { return profile >= 0 && profile < kProfileCount; }
 
 void Log(std::u16string_view text) {
   if (DebugFlag()) DebugLog(text);
@@ -31,7 +20,6 @@ void Log(std::u16string_view text) {
 MainWindowCore::MainWindowCore(CUSBDriver& driver, MainWindowHost& host, std::u16string macroText)
     : driver_(driver),
       host_(host),
-      macroText_(macroText),
       sync_(driver, state_, host, std::move(macroText)),
       firmwarePackage_(FirmwareVersions::PackagePath()) {}
 
@@ -46,7 +34,7 @@ void MainWindowCore::OnDevicePlug(std::uintptr_t wParam, bool arrived) {
   if (DebugFlag()) DebugLog(u"onDevicePlug: %s", arrived ? u"OPEN" : u"CLOSE");
   const int instance = static_cast<int>(wParam & 0xFFFF);
   const int position = static_cast<int>((wParam >> 16) & 0xFFFF);
-  if (instance != kNormalInstanceNumber) {
+  if (instance != kNormalInstance) {
     if (arrived) host_.ShowUpdateModeWarning();
     return;
   }
@@ -103,8 +91,8 @@ void MainWindowCore::ReadFirmware() {
 void MainWindowCore::PrepareMouse(int position) {
   state_.busy = true;
   driver_.GetDeviceInfo(position);
-  driver_.SetEventConfig(kEventIndex, kEventMask, kEventFlags, position);
-  driver_.SetEventConfig(kPendingNoticesIndex, 0, 0, position);
+  driver_.SetEventConfig(kEventMaskIndex, kNoticeEventMask, kNoticeEventFlags, position);
+  driver_.SetEventConfig(kPendingNoticeIndex, 0, 0, position);
   if (const std::optional<int> active = ReadActiveProfile(position)) {
     state_.profiles.currentProfile = static_cast<std::uint8_t>(*active);
   }
@@ -120,22 +108,16 @@ void MainWindowCore::FinishGreeting() {
   host_.BringToFront();
   const bool attached = driver_.IsOpen();
   if (attached) host_.StartAutoSwitchTimer();
-  SettingsSession session{driver_, state_.profiles, host_, macroText_};
+  SettingsSession session{driver_, state_.profiles, host_, sync_.MacroText()};
   SaveAllToFile(session, AllSettingsFilePath());
   connected_ = attached;
   host_.SetConnected(attached);
 }
 
 std::optional<int> MainWindowCore::ReadActiveProfile(int position) {
-  DeviceState state{};
-  for (int attempt = 0; attempt < kStateAttempts; ++attempt) {
-    if (driver_.GetDeviceState(state, position) == 0) {
-      const int active = state[kActiveProfileByte];
-      if (!ValidProfile(active)) return std::nullopt;
-      return active;
-    }
-  }
-  return std::nullopt;
+  const std::optional<std::uint8_t> active = driver_.ReadStateProfile(position);
+  if (!active || !IsProfileIndex(*active)) return std::nullopt;
+  return *active;
 }
 
 // --- the mouse's own buttons ---
@@ -168,7 +150,7 @@ void MainWindowCore::TakeSelectedStage(int profile) {
 
 void MainWindowCore::SelectProfile(int profile) {
   if (profile < 0) profile = state_.profiles.currentProfile;
-  if (!ValidProfile(profile)) return;
+  if (!IsProfileIndex(profile)) return;
   host_.StopPageTimers();
   state_.profiles.currentProfile = static_cast<std::uint8_t>(profile);
   driver_.SetActiveProfile(static_cast<std::uint8_t>(profile));
@@ -177,7 +159,7 @@ void MainWindowCore::SelectProfile(int profile) {
 
 void MainWindowCore::RevertProfile() {
   const int active = state_.profiles.currentProfile;
-  if (!ValidProfile(active)) return;
+  if (!IsProfileIndex(active)) return;
   state_.profiles.profiles[static_cast<std::size_t>(active)] = state_.snapshot.profiles[static_cast<std::size_t>(active)];
   SelectProfile(active);
   host_.PostToMainWindow(WM_APPLY_PROFILES, 0, active);

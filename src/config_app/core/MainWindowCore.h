@@ -53,14 +53,12 @@ class MainWindowCore {
   void PrepareMouse(int position);
   void FinishGreeting();
   void OnRemoval();
-  // GetDeviceState, tried up to five times while it fails: the mouse's active profile,
-  // when it names one the set can hold.
+  // The mouse's active profile from its device state, when it names one the set can hold.
   std::optional<int> ReadActiveProfile(int position = -1);
   void TakeSelectedStage(int profile);
 
   CUSBDriver& driver_;
   MainWindowHost& host_;
-  std::u16string macroText_;
   SyncState state_;
   DeviceSync sync_;
   std::u16string firmwarePackage_;
