@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
   Report("  five profile files saved", [&] { SaveAllProfiles(core.Profiles()); }, runs, true);
   const MacroRecord macro = bench::Macro40(0);
   Report("  one button's slot file saved", [&] { SaveProfileMacro(macro, 0, 3, kMacroText); }, 10 * runs, true);
+  MacroRecord loaded;
+  Report("  one slot file loaded", [&] { LoadSlot(7, loaded, kMacroText); }, 10 * runs, true);
 
   SetFolderOverridesForTests({});
   std::error_code error;

@@ -111,8 +111,10 @@ int CUSBDriver::SendCommand(DeviceReport& report, int position) {
   }
   if (!replyEvent_.WaitFor(kReplyTimeoutMilliseconds)) {
     if (DebugFlag()) DebugLog(u"SetData Error ...Error ");
+    ++unansweredInARow_;
     return 1;
   }
+  unansweredInARow_ = 0;
   {
     std::lock_guard lock(exchangeMutex_);
     report = exchangeBuffer_;

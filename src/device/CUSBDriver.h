@@ -37,6 +37,7 @@ struct DeviceInformation {
 };
 
 inline constexpr std::uint32_t kReplyTimeoutMilliseconds = 600;
+inline constexpr int kUnansweredLimit = 3;
 // Name commands carry at most this many bytes whatever the mouse reports: the programs'
 // name buffers are built for it.
 inline constexpr std::size_t kMaxNameBytes = 32;
@@ -72,6 +73,9 @@ class CUSBDriver {
   int OpenedFlag() const { return openedFlag_.load(); }
   bool IsOpen() const { return OpenedFlag() != 0; }
   int InstanceNumber() const { return instanceNumber_; }
+  // The last few commands all timed out: the mouse takes commands but stopped answering,
+  // and a long transfer is better cut short than run command by command into time-outs.
+  bool StoppedAnswering() const { return unansweredInARow_ >= kUnansweredLimit; }
   const DeviceInformation& Information() const { return deviceInformation_; }
   const std::list<_DEVICE_STATE>& AttachedInterfaces() const { return attachedInterfaces_; }
   // Bytes a name command carries: the mouse's name length, at most kMaxNameBytes.
@@ -150,6 +154,7 @@ class CUSBDriver {
   mutable std::mutex exchangeMutex_;
   DeviceReport exchangeBuffer_{};
   std::atomic<int> openedFlag_{0};
+  int unansweredInARow_ = 0;
   std::atomic<WindowHandle> owner_{nullptr};
   int instanceNumber_ = kNormalInstance;
   MessageWindow window_;

@@ -261,6 +261,47 @@ TEST_F(DeviceSyncTest, AMousePulledOutMidwayEndsTheTransferAndIsGreetedAgain) {
   }
 }
 
+// A mouse that takes commands but answers none (a hung firmware): each command waits out
+// its time-out, so the transfers give up after a few instead of hundreds, and what was
+// not read leaves the kept files alone.
+TEST_F(DeviceSyncTest, AMouseThatStopsAnsweringIsLeftSoonAndKeepsTheFiles) {
+  OpenQuietly();
+  const MacroRecord kept = KeyMacro(u"Kept", 3);
+  SaveProfileMacro(kept, 2, 4, kMacroText);
+  const auto requests = [this] {
+    const auto log = mouse_.Log();
+    return std::count_if(log.begin(), log.end(), [](const vmouse::LoggedReport& r) {
+      return r.direction == vmouse::LoggedReport::Direction::Received;
+    });
+  };
+  mouse_.SetFaults({.dropReplies = 1000000});
+  const struct {
+    const char* what;
+    std::function<void()> run;
+  } cases[] = {
+      {"greeting", [this] { Replug(); }},
+      {"apply", [this] { core_.ApplyProfiles(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mouse_.ClearLog();
+    window_.calls.clear();
+    c.run();
+    DeliverDeviceMessages();
+    EXPECT_LT(requests(), 16);
+    EXPECT_FALSE(core_.Busy());
+    MacroRecord macro;
+    LoadProfileMacro(macro, 2, 4, kMacroText);
+    EXPECT_EQ(CountDeviceEvents(macro), CountDeviceEvents(kept));
+  }
+
+  mouse_.SetFaults(vmouse::Faults{});
+  window_.calls.clear();
+  Replug();
+  EXPECT_TRUE(core_.Connected());
+  EXPECT_EQ(window_.Values("loading "), (std::vector<int>{10, 10, 26, 42, 58, 74, 100}));
+}
+
 TEST(NameFromMouse, SixteenUnitsReplaceTheStartOfTheName) {
   const auto bytes = [](std::u16string_view units) {
     ProfileNameBytes name{};

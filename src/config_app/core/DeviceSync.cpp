@@ -46,6 +46,10 @@ DeviceSync::DeviceSync(CUSBDriver& driver, SyncState& state, MainWindowHost& hos
 
 int DeviceSync::ReadAllFromDevice(ProgressSink& progress, int profile) {
   progress.SetPercent(kProgressStart);
+  if (driver_.StoppedAnswering()) {
+    progress.SetPercent(kProgressDone);
+    return 1;
+  }
   int result = 0;
   int first = profile;
   int last = profile;
@@ -65,13 +69,17 @@ int DeviceSync::ReadAllFromDevice(ProgressSink& progress, int profile) {
   }
   result |= driver_.SendSync();
   for (int e = first; e <= last; ++e) {
+    if (driver_.StoppedAnswering()) {
+      result = 1;
+      break;
+    }
     result |= driver_.SetActiveProfile(static_cast<std::uint8_t>(e));
     progress.SetPercent(kReadStep * e + kProgressStart);
     result |= ReadProfile(e);
     Pump();
   }
   UserBlock block{};
-  const int blockRead = driver_.IsOpen() ? driver_.ReadUserBlock(0, block) : 1;
+  const int blockRead = driver_.IsOpen() && !driver_.StoppedAnswering() ? driver_.ReadUserBlock(0, block) : 1;
   if (blockRead == 0) DecodeDebounceBlock(block, state_.profiles);
   result |= blockRead;
   progress.SetPercent(kProgressDone);
@@ -85,6 +93,7 @@ int DeviceSync::ReadProfile(int profile) {
   if (result == 0) record.name = NameFromMouse(name, record.name);
   MacroNumbers macroNumbers{};
   for (int button = 0; button < ButtonsToRead(driver_); ++button) {
+    if (driver_.StoppedAnswering()) return 1;
     result |= ReadButtonMacro(driver_, profile, button, macroNumbers[static_cast<std::size_t>(button)], macroText_);
   }
   result |= ReadButtons(driver_, record, macroNumbers);
@@ -132,7 +141,7 @@ void DeviceSync::ApplyProfiles(bool onlyActive) {
   host_.SetProgress(kProgressStart);
   host_.Wait(1);
   for (int e = first; e <= last; ++e) {
-    if (driver_.IsOpen() && IsProfileIndex(e)) {
+    if (driver_.IsOpen() && IsProfileIndex(e) && !driver_.StoppedAnswering()) {
       WriteProfile(e);
       progress += step / 2;
       host_.SetProgress(static_cast<int>(progress));
@@ -178,7 +187,7 @@ void DeviceSync::ResetProfileOnMouse(int profile) {
   driver_.SetActiveProfile(static_cast<std::uint8_t>(profile));
   driver_.SetProfileName(static_cast<std::uint8_t>(profile), u"");
   for (std::uint16_t index = 0; index < kResetDeviceIndices; ++index) {
-    DownloadMacro(driver_, index, kEmptyMacroFunction, MacroRecord{});
+    if (!driver_.StoppedAnswering()) DownloadMacro(driver_, index, kEmptyMacroFunction, MacroRecord{});
     host_.SetProgress(20 * profile + index);
   }
   driver_.StoreSettings();

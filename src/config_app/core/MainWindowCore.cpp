@@ -91,6 +91,7 @@ void MainWindowCore::ReadFirmware() {
 void MainWindowCore::PrepareMouse(int position) {
   state_.busy = true;
   driver_.GetDeviceInfo(position);
+  if (driver_.StoppedAnswering()) return;
   driver_.SetEventConfig(kEventMaskIndex, kNoticeEventMask, kNoticeEventFlags, position);
   driver_.SetEventConfig(kPendingNoticeIndex, 0, 0, position);
   if (const std::optional<int> active = ReadActiveProfile(position)) {
