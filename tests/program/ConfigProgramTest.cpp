@@ -6,9 +6,11 @@
 #include "common/MarkupDoc.h"
 #include "common/ProgramWindows.h"
 #include "common/SkinResources.h"
+#include "device/WireCommands.h"
 #include "platform/win32/WideText.h"
 #include "program/ProbeProcess.h"
 #include "program/ProgramDriver.h"
+#include "settings/ProfileFiles.h"
 #include "support/PointerInput.h"
 #include "support/TempFolder.h"
 #include "unit/FolderOverrides.h"
@@ -253,6 +255,27 @@ class ConfigProgramTest : public ::testing::Test {
 
   int MouseProfile() const { return mouse_.State().working.activeProfile; }
 
+  // The program folder in `copy`, its updater offering the mouse's own firmware: no tip,
+  // whose caption is a language text, waits for an answer.
+  static void CopyProgramFolderOfferingNoNewerFirmware(const TempFolder& copy) {
+    std::u16string folder = BuildProgramFolder();
+    folder.pop_back();  // the trailing backslash
+    std::error_code error;
+    std::filesystem::copy(std::filesystem::path(folder), copy.Path(), std::filesystem::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(CopyInto(TestProgramFolder() + u"firmware\\equal.pkg", (copy.Path() / "FWUpdate").u16string() + u"\\",
+                         u"FWUpdate.exe"));
+  }
+
+  // Requests of one class and sub-command the mouse has received.
+  long Requests(std::uint8_t commandClass, std::uint8_t sub) const {
+    const auto log = mouse_.Log();
+    return std::count_if(log.begin(), log.end(), [&](const vmouse::LoggedReport& report) {
+      return report.direction == vmouse::LoggedReport::Direction::Received && report.bytes[0] == commandClass &&
+             report.bytes[1] == sub;
+    });
+  }
+
   void SaveScreen(const std::u16string& name) const {
     CreateDirectoryW(VESPERA_SCREENSHOT_FOLDER_W, nullptr);
     EXPECT_TRUE(SaveScreenshot(win32::FromWide(VESPERA_SCREENSHOT_FOLDER_W L"\\") + name + u".bmp"));
@@ -347,6 +370,43 @@ TEST_F(ConfigProgramTest, TheMousesProfileButtonSwitchesTheWindowsProfile) {
   mouse_.PressProfileButton();
   EXPECT_TRUE(WaitForPages(window, u"Profile 2"));
   EXPECT_EQ(MouseProfile(), 1);
+}
+
+// An updater that offers nothing newer greets without the tip; the mouse's CPI button then
+// changes the stage the window holds, so the next apply keeps the stage the user chose on
+// the mouse instead of writing the old one back.
+TEST_F(ConfigProgramTest, WithoutNewerFirmwareNoTipAndTheCpiButtonChangesTheStage) {
+  const TempFolder copy;
+  CopyProgramFolderOfferingNoNewerFirmware(copy);
+  ProgramProcess program;
+  ASSERT_TRUE(program.Start((copy.Path() / "VesperaControl.exe").u16string()));
+  const HWND window = WaitForWindow(kConfigWindowTitle);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(WaitForPages(window, u"Connected")) << "greeted without a tip to answer";
+  EXPECT_EQ(FindWindowW(nullptr, win32::Wide(std::u16string(kWarningCaption))), nullptr);
+
+  const auto stage = [this] { return mouse_.State().working.profiles[0].sensor[vmouse::kSensorSelectedStage]; };
+  const std::uint8_t before = stage();
+  const long performanceReads = Requests(kReadSettingClass, kPerformanceSub);
+  mouse_.PressCpiButton();
+  ASSERT_NE(stage(), before);
+  ASSERT_TRUE(WaitUntil([&] { return Requests(kReadSettingClass, kPerformanceSub) > performanceReads; }))
+      << "the program reads the stage the mouse tells of";
+  const int commits = mouse_.State().storeCount;
+  PostMessageW(window, 1274, 0, 1);  // apply the active profile
+  EXPECT_TRUE(WaitUntil([&] { return mouse_.State().storeCount > commits; }, 30s));
+  EXPECT_TRUE(WaitForPages(window, u"Connected"));
+  EXPECT_NE(stage(), before) << "the apply kept the stage chosen on the mouse";
+  ProfileRecord saved;
+  LoadProfile(ProfileFilePath(0), saved, u"");
+  EXPECT_EQ(saved.selectedStage, stage());
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(program.WaitForExit());
+  if (HWND tray = FindWindowW(nullptr, win32::Wide(std::u16string(kTrayWindowTitleText)))) {
+    PostMessageW(tray, WM_COMMAND, kTrayExitCommand, 0);
+    WaitForNoWindow(kTrayWindowTitleText);
+  }
 }
 
 TEST_F(ConfigProgramTest, UnplugDisablesThePagesAndPlugGreetsAgain) {
@@ -507,16 +567,8 @@ TEST_F(ConfigProgramTest, AMissingSkinPictureOrLanguageFileDoesNotStopIt) {
     SCOPED_TRACE(file);
     std::filesystem::remove(backup);
     const TempFolder copy;
-    std::u16string folder = BuildProgramFolder();
-    folder.pop_back();  // the trailing backslash
-    std::error_code error;
-    std::filesystem::copy(std::filesystem::path(folder), copy.Path(), std::filesystem::copy_options::recursive, error);
-    ASSERT_FALSE(error) << error.message();
+    CopyProgramFolderOfferingNoNewerFirmware(copy);
     ASSERT_TRUE(std::filesystem::remove(copy.Path() / file));
-    // The copy's updater offers the mouse's own firmware: no tip, whose caption is a
-    // language text, waits for an answer.
-    ASSERT_TRUE(CopyInto(TestProgramFolder() + u"firmware\\equal.pkg", (copy.Path() / "FWUpdate").u16string() + u"\\",
-                         u"FWUpdate.exe"));
     ProgramProcess program;
     ASSERT_TRUE(program.Start((copy.Path() / "VesperaControl.exe").u16string()));
     const HWND window = WaitForWindow(kConfigWindowTitle);
