@@ -65,7 +65,6 @@ std::optional<std::uint8_t> CUSBDriver::ReadStateProfile(int position) {
   DeviceState state{};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (GetDeviceState(state, position) == 0) return state[kActiveProfileByte];
-    if (StoppedAnswering()) break;
   }
   return std::nullopt;
 }
