@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ConfigBenchWindow.h"
+#include "common/FileWriteQueue.h"
 #include "config_app/core/MainWindowCore.h"
 #include "platform/KeyboardLayout.h"
 #include "settings/MacroFiles.h"
@@ -39,23 +40,30 @@ Bench& Shared() {
   return bench;
 }
 
+// Argument 1: until the files the transfer writes in the background are on disk as well.
+void WaitForFilesWhenAsked(const benchmark::State& state) {
+  if (state.range(0) == 1) FileWriteQueue::WaitForAll();
+}
+
 void BM_Greeting(benchmark::State& state) {
   Bench& bench = Shared();
   bench::TimeAgainstLoggedFloor(state, bench.mouse, bench::kMouseLatencyMs, [&] {
     bench.core.OnDevicePlug(0, true);
+    WaitForFilesWhenAsked(state);
     return bench.core.Connected() ? 0 : 1;
   });
 }
-BENCHMARK(BM_Greeting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Greeting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 void BM_ApplyAllProfiles(benchmark::State& state) {
   Bench& bench = Shared();
   bench::TimeAgainstLoggedFloor(state, bench.mouse, bench::kMouseLatencyMs, [&] {
     bench.core.ApplyProfiles(false);
+    WaitForFilesWhenAsked(state);
     return 0;
   });
 }
-BENCHMARK(BM_ApplyAllProfiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ApplyAllProfiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "../CommandFloor.h"
 #include "HidDevice.h"
 #include "TimingHarness.h"
+#include "common/FileWriteQueue.h"
 #include "common/Folders.h"
 #include "config_app/core/MainWindowCore.h"
 #include "device/DeviceMessages.h"
@@ -87,6 +88,7 @@ void Measure(const char* name, vmouse::VirtualMouse& mouse, double exchangeMs, i
     flow();
     samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     DispatchPending();
+    FileWriteQueue::WaitForAll();
   }
   const double median = Median(samples);
   std::printf("%-22s floor %8.1f ms   median %8.1f ms   fastest %8.1f ms   median above floor %5.1f %%\n", name,
@@ -130,6 +132,15 @@ int main(int argc, char** argv) {
 
   Measure("greeting", mouse, roundTripMs, runs, [&] { core.OnDevicePlug(0, true); });
   Measure("apply all profiles", mouse, roundTripMs, runs, [&] { core.ApplyProfiles(false); });
+  // The same until the files written in the background are on disk as well.
+  Measure("greeting, files too", mouse, roundTripMs, runs, [&] {
+    core.OnDevicePlug(0, true);
+    FileWriteQueue::WaitForAll();
+  });
+  Measure("apply, files too", mouse, roundTripMs, runs, [&] {
+    core.ApplyProfiles(false);
+    FileWriteQueue::WaitForAll();
+  });
   // The parts that are files only: what the greeting and the apply spend beside the mouse.
   SettingsSession session{driver, core.Profiles(), window, std::u16string(kMacroText)};
   Report("  All.prf rewritten", [&] { SaveAllToFile(session, AllSettingsFilePath()); }, runs, true);

@@ -1,6 +1,7 @@
 #include "config_app/CConfigApp.h"
 
 #include "common/DebugLog.h"
+#include "common/FileWriteQueue.h"
 #include "common/Folders.h"
 #include "common/ProgramWindows.h"
 #include "config_app/CConfigDlg.h"
@@ -29,6 +30,7 @@ bool CConfigApp::InitInstance() {
     CConfigDlg window(hid_, options.firmwareTip);
     window.DoModal(nullptr);
   }
+  FileWriteQueue::WaitForAll();
   ResumeService();
   return false;
 }
@@ -49,7 +51,8 @@ void CConfigApp::PauseService() const {
                       kServicePauseTimeoutMilliseconds, &answer);
 }
 
-// The service reloads the profile files and switches profiles again.
+// The service reloads the profile files and switches profiles again: the files written in
+// the background are on disk before it is told.
 void CConfigApp::ResumeService() const {
   if (HWND service = FindServiceWindow()) PostMessageW(service, WM_CONFIG_ACTIVE, 0, 0);
 }

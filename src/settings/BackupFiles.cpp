@@ -1,5 +1,6 @@
 #include "settings/BackupFiles.h"
 
+#include "common/FileWriteQueue.h"
 #include "common/Folders.h"
 #include "common/IniFile.h"
 #include "platform/FileReplace.h"
@@ -41,13 +42,13 @@ std::u16string ProfilePrefix(int profile) { return u"P" + Decimal(profile + 1) +
 std::u16string SlotPrefix(int slot) { return Decimal(slot + 1) + u"_"; }
 
 // Every profile and slot in one write of the file.
-void WriteAll(const SettingsSession& session, const std::u16string& path) {
+void WriteAll(const ProfileSet& profiles, std::u16string_view macroText, const std::u16string& path) {
   std::vector<IniFile::SectionKeyText> writes;
-  for (int p = 0; p < kProfileCount; ++p) AddProfileWrites(writes, session.profiles.profiles[p], ProfilePrefix(p));
+  for (int p = 0; p < kProfileCount; ++p) AddProfileWrites(writes, profiles.profiles[p], ProfilePrefix(p));
   MacroRecord record;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     record = MacroRecord{};
-    LoadSlot(slot, record, session.macroText);
+    LoadSlot(slot, record, macroText);
     AddMacroWrites(writes, record, SlotPrefix(slot));
   }
   IniFile(path).WriteAll(writes);
@@ -58,10 +59,17 @@ void WriteAll(const SettingsSession& session, const std::u16string& path) {
 std::u16string AllSettingsFilePath() { return DataFolder() + u"All.prf"; }
 
 bool SaveAllToFile(SettingsSession& session, const std::u16string& path) {
-  return WriteFileBySwap(path, [&](const std::u16string& temp) { WriteAll(session, temp); });
+  return WriteFileBySwap(path, [&](const std::u16string& temp) { WriteAll(session.profiles, session.macroText, temp); });
+}
+
+void SaveAllToFileLater(const ProfileSet& profiles, std::u16string_view macroText, const std::u16string& path) {
+  FileWriteQueue::Post(path, [profiles, text = std::u16string(macroText), path] {
+    WriteFileBySwap(path, [&](const std::u16string& temp) { WriteAll(profiles, text, temp); });
+  });
 }
 
 bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::uintptr_t pageWindow) {
+  FileWriteQueue::WaitFor(path);
   if (!platform::FileExists(path)) return false;
   for (int p = 0; p < kProfileCount; ++p) {
     ProfileRecord& profile = session.profiles.profiles[p];

@@ -16,6 +16,9 @@ std::u16string AllSettingsFilePath();
 // then replaces it whole; other sections the file had are kept. False when the content did
 // not reach the file.
 bool SaveAllToFile(SettingsSession& session, const std::u16string& path);
+// The same, posted to the FileWriteQueue with a copy of the profiles; the slot files are
+// read when the write runs, after every write posted before it.
+void SaveAllToFileLater(const ProfileSet& profiles, std::u16string_view macroText, const std::u16string& path);
 
 // Reads the profiles (a value the file lacks keeps the record's; out-of-range values become
 // defaults) and every slot (a slot without sections is stored empty), stores each slot with

@@ -1,5 +1,6 @@
 #include "settings/MacroFiles.h"
 
+#include "common/FileWriteQueue.h"
 #include "common/Folders.h"
 #include "common/FormatText.h"
 #include "common/IniFile.h"
@@ -65,6 +66,13 @@ bool LoadMacroFile(MacroRecord& record, const std::u16string& path, bool nameFro
 
 void SaveProfileMacro(const MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText) {
   SaveMacroFile(SlotFilePath(group, deviceIndex, macroText), record, u"");
+}
+
+void SaveProfileMacroLater(const MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText) {
+  FileWriteQueue::Post(SlotFilePath(group, deviceIndex, macroText),
+                       [record, group, deviceIndex, text = std::u16string(macroText)] {
+                         SaveProfileMacro(record, group, deviceIndex, text);
+                       });
 }
 
 void LoadProfileMacro(MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText) {

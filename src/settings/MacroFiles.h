@@ -28,6 +28,8 @@ bool LoadMacroFile(MacroRecord& record, const std::u16string& path, bool nameFro
                    std::u16string_view prefix);
 
 void SaveProfileMacro(const MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText);
+// The same save, posted to the FileWriteQueue.
+void SaveProfileMacroLater(const MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText);
 void LoadProfileMacro(MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText);
 
 // False, nothing read, for a negative slot; otherwise the slot's file (group slot / 11,

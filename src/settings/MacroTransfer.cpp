@@ -27,7 +27,7 @@ int ReadButtonMacro(CUSBDriver& driver, int profile, int buttonIndex, std::uint1
   const int result = ReadSlot(driver, static_cast<std::uint16_t>(buttonIndex), slot);
   const MacroRecord readBack = MacroFromSlot(slot, macroNumber);
   // A slot the mouse did not give whole leaves the kept file as it was.
-  if (result == 0) SaveProfileMacro(readBack, profile, buttonIndex, macroText);
+  if (result == 0) SaveProfileMacroLater(readBack, profile, buttonIndex, macroText);
   if (record) *record = readBack;
   return result;
 }

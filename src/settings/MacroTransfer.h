@@ -17,7 +17,8 @@ int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t f
 
 // Reads the macro of a physical button (device index 0..8) of the profile active on the
 // mouse, keeps it as the slot file SaveProfileMacro(record, profile, buttonIndex) when every
-// command succeeded (a failed read leaves the file as it was) and
+// command succeeded (a failed read leaves the file as it was; the save goes through the
+// FileWriteQueue, so the next command need not wait for the disk) and
 // gives the macro number of the button's name header. The record read back is also
 // handed to the caller when `record` is given. The OR of the command results.
 int ReadButtonMacro(CUSBDriver& driver, int profile, int buttonIndex, std::uint16_t& macroNumber,

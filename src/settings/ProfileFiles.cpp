@@ -1,5 +1,6 @@
 #include "settings/ProfileFiles.h"
 
+#include "common/FileWriteQueue.h"
 #include "common/Folders.h"
 #include "common/FormatText.h"
 #include "common/IniFile.h"
@@ -88,6 +89,16 @@ bool SaveAllProfiles(const ProfileSet& set) {
   return written;
 }
 
+void SaveAllProfilesLater(const ProfileSet& set) {
+  IniFile(ConfigFilePath()).WriteInt(kSettingSection, kProfileKey, set.currentProfile);
+  for (int i = 0; i < kProfileCount; ++i) {
+    const std::u16string path = ProfileFilePath(i);
+    FileWriteQueue::Post(path, [path, record = set.profiles[i]] {
+      WriteFileBySwap(path, [&](const std::u16string& temp) { SaveProfile(temp, record, u""); });
+    });
+  }
+}
+
 void WriteProfileName(const std::u16string& path, std::u16string_view name) {
   IniFile(path).WriteString(u"NAME", u"PROFILE_NAME", FitNameField(name));
 }
@@ -109,6 +120,7 @@ void ValidateProfileSet(ProfileSet& set) {
 
 bool WriteFileBySwap(const std::u16string& target,
                      const std::function<void(const std::u16string& temp)>& write) {
+  FileWriteQueue::WaitFor(target);
   const std::u16string temp = target + u".tmp";
   platform::RemoveFile(temp);
   if (platform::FileExists(target) && !platform::CopyFileOver(target, temp)) return false;

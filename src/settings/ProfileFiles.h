@@ -29,6 +29,9 @@ void LoadAllProfiles(ProfileSet& set);
 // "config.ini" [Setting] Profile by a single-key write, then each profile file swapped in
 // whole (WriteFileBySwap). True when every file was written.
 bool SaveAllProfiles(const ProfileSet& set);
+// The same, with the five profile files posted to the FileWriteQueue; the active profile in
+// "config.ini" is written at once.
+void SaveAllProfilesLater(const ProfileSet& set);
 
 void WriteProfileName(const std::u16string& path, std::u16string_view name);
 void WriteLinkName(int index, std::u16string_view link);

@@ -359,7 +359,8 @@ TEST_F(ConfigProgramTest, WithoutAServiceItGreetsTheMouseOnItsActiveProfile) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(WaitForPages(window, u"Profile 4")) << "the fourth profile, index 3";
   EXPECT_EQ(MouseProfile(), 3);
-  EXPECT_TRUE(std::filesystem::exists(appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" / "All.prf"))
+  EXPECT_TRUE(WaitUntil(
+      [&] { return std::filesystem::exists(appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" / "All.prf"); }))
       << "the backup is written at every arrival";
 }
 

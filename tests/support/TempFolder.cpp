@@ -1,5 +1,7 @@
 #include "support/TempFolder.h"
 
+#include "common/FileWriteQueue.h"
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -18,6 +20,8 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
+  // A settings file still being written in the background would land in a removed folder.
+  FileWriteQueue::WaitForAll();
   std::error_code ignored;
   fs::remove_all(path_, ignored);
 }

@@ -1,6 +1,7 @@
 // The main window's decisions against the virtual mouse: the greeting when the mouse
 // arrives, its leaving, the mouse's own profile and CPI buttons, profile selection, the
 // profile auto-switch, and the command line.
+#include "common/FileWriteQueue.h"
 #include "config_app/core/CommandLine.h"
 #include "settings/BackupFiles.h"
 #include "unit/MainWindowFixture.h"
@@ -48,6 +49,7 @@ TEST_F(MainWindowCoreTest, TheGreetingFollowsTheMousesActiveProfile) {
                                       "stop page timers", "show profile 3", "close warnings", "front",
                                       "auto-switch on", "connected"}));
   EXPECT_FALSE(core_.Busy());
+  FileWriteQueue::WaitForAll();
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(NativeSeparators(AllSettingsFilePath()))))
       << "the backup file is rewritten at every arrival";
 }

@@ -129,7 +129,7 @@ void DeviceSync::CopyIntoSnapshot(bool onlyActive) {
 
 void DeviceSync::ApplyProfiles(bool onlyActive) {
   BeginTransfer();
-  SaveAllProfiles(state_.profiles);
+  SaveAllProfilesLater(state_.profiles);
   CopyIntoSnapshot(onlyActive);
   const int active = state_.profiles.currentProfile;
   // An active profile the set cannot hold writes nothing but still runs its steps.

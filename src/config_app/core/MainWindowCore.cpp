@@ -109,8 +109,7 @@ void MainWindowCore::FinishGreeting() {
   host_.BringToFront();
   const bool attached = driver_.IsOpen();
   if (attached) host_.StartAutoSwitchTimer();
-  SettingsSession session{driver_, state_.profiles, host_, sync_.MacroText()};
-  SaveAllToFile(session, AllSettingsFilePath());
+  SaveAllToFileLater(state_.profiles, sync_.MacroText(), AllSettingsFilePath());
   connected_ = attached;
   host_.SetConnected(attached);
 }

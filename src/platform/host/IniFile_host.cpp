@@ -3,6 +3,7 @@
 // from ParsedProfileCache, as the profile functions keep recently read files.
 #include "common/IniFile.h"
 
+#include "common/FileWriteQueue.h"
 #include "common/ProfileText.h"
 #include "platform/host/ParsedProfileCache.h"
 #include "platform/WholeFile.h"
@@ -77,30 +78,36 @@ bool WriteValues(const std::u16string& path, std::u16string_view section,
 
 std::u16string IniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                    std::u16string_view defaultText) const {
+  FileWriteQueue::WaitFor(path_);
   return ProfileStringResult(StoredValue(path_, section, key), defaultText, kMaxValueLength + 1);
 }
 
 int IniFile::ReadInt(std::u16string_view section, std::u16string_view key, int defaultValue) const {
+  FileWriteQueue::WaitFor(path_);
   return ProfileIntResult(StoredValue(path_, section, key), defaultValue);
 }
 
 bool IniFile::ReadStruct(std::u16string_view section, std::u16string_view key,
                          std::span<std::uint8_t> buffer) const {
+  FileWriteQueue::WaitFor(path_);
   const std::optional<std::u16string> stored = StoredValue(path_, section, key);
   return stored && DecodeProfileStruct(*stored, buffer);
 }
 
 bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
                           std::span<const std::uint8_t> bytes) const {
+  FileWriteQueue::WaitFor(path_);
   const KeyText keys[] = {{key, EncodeProfileStruct(bytes)}};
   return WriteValues(path_, section, keys);
 }
 
 bool IniFile::WriteStrings(std::u16string_view section, std::span<const KeyText> keys) const {
+  FileWriteQueue::WaitFor(path_);
   return WriteValues(path_, section, keys);
 }
 
 bool IniFile::WriteAll(std::span<const SectionKeyText> writes) const {
+  FileWriteQueue::WaitFor(path_);
   return ChangeDocument(path_, [&](ProfileDocument& document) {
     bool changed = false;
     for (const SectionKeyText& write : writes) changed |= document.SetValue(write.section, write.key, write.text);

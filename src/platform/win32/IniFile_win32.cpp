@@ -2,6 +2,7 @@
 // profile cache is flushed, so the file on disk is current for the other programs.
 #include "common/IniFile.h"
 
+#include "common/FileWriteQueue.h"
 #include "common/ProfileText.h"
 #include "platform/WholeFile.h"
 #include "wintk/Handles.h"
@@ -49,6 +50,7 @@ bool WriteWholeFile(const std::u16string& path, const std::string& bytes) {
 
 std::u16string IniFile::ReadString(std::u16string_view section, std::u16string_view key,
                                    std::u16string_view defaultText) const {
+  FileWriteQueue::WaitFor(path_);
   std::vector<wchar_t> buffer(kMaxValueLength + 1);
   const DWORD length = GetPrivateProfileStringW(
       Wide(std::u16string(section)), Wide(std::u16string(key)), Wide(std::u16string(defaultText)),
@@ -57,6 +59,7 @@ std::u16string IniFile::ReadString(std::u16string_view section, std::u16string_v
 }
 
 int IniFile::ReadInt(std::u16string_view section, std::u16string_view key, int defaultValue) const {
+  FileWriteQueue::WaitFor(path_);
   return static_cast<int>(
       GetPrivateProfileIntW(Wide(std::u16string(section)), Wide(std::u16string(key)), defaultValue, Wide(path_)));
 }
@@ -64,6 +67,7 @@ int IniFile::ReadInt(std::u16string_view section, std::u16string_view key, int d
 // Read into a copy first: the platform fills the buffer before it checks the checksum.
 bool IniFile::ReadStruct(std::u16string_view section, std::u16string_view key,
                          std::span<std::uint8_t> buffer) const {
+  FileWriteQueue::WaitFor(path_);
   std::vector<std::uint8_t> copy(buffer.size());
   if (!GetPrivateProfileStructW(Wide(std::u16string(section)), Wide(std::u16string(key)), copy.data(),
                                 static_cast<UINT>(copy.size()), Wide(path_))) {
@@ -75,6 +79,7 @@ bool IniFile::ReadStruct(std::u16string_view section, std::u16string_view key,
 
 bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
                           std::span<const std::uint8_t> bytes) const {
+  FileWriteQueue::WaitFor(path_);
   if (!PrepareForWrite(path_)) return false;
   // The profile function takes a non-const pointer but only reads the block.
   const bool written = WritePrivateProfileStructW(Wide(std::u16string(section)), Wide(std::u16string(key)),
@@ -88,6 +93,7 @@ bool IniFile::WriteStruct(std::u16string_view section, std::u16string_view key,
 // in memory and written once; the profile cache is flushed before, so the file holds every
 // earlier write, and after, so later reads see this one.
 bool IniFile::WriteAll(std::span<const SectionKeyText> writes) const {
+  FileWriteQueue::WaitFor(path_);
   if (!PrepareForWrite(path_)) return false;
   FlushProfileCache(path_);
   WholeFile file = ReadWholeFile(path_, kMaxDocumentBytes);
@@ -101,6 +107,7 @@ bool IniFile::WriteAll(std::span<const SectionKeyText> writes) const {
 }
 
 bool IniFile::WriteStrings(std::u16string_view section, std::span<const KeyText> keys) const {
+  FileWriteQueue::WaitFor(path_);
   if (!PrepareForWrite(path_)) return false;
   bool written = true;
   for (const KeyText& key : keys) {
