@@ -15,7 +15,6 @@ namespace {
 constexpr int kNameRightInset = 20;
 constexpr int kCountRightInset = 23;
 constexpr int kNameCountGap = 10;
-constexpr int kMarkBand = 6;  // the marks' band along the bottom, kept clear of the count
 
 void DrawMarks(HDC surface, int mask, int right, int bottom) {
   for (const ProfileMark& mark : ProfileMarks(mask, right, bottom)) {
@@ -46,7 +45,7 @@ void CBitmapNameListBtn::DrawCaption(HDC surface, RECT textRectangle, COLORREF c
     const int countRight = right - kCountRightInset;
     nameRight = std::min(nameRight, countRight - TextWidth(surface, count) - kNameCountGap);
     SetTextColor(surface, QuietColour(colour));
-    DrawCell(surface, count, {numberWidth, top, countRight, bottom - kMarkBand}, DT_RIGHT);
+    DrawCell(surface, count, {numberWidth, top, countRight, bottom}, DT_RIGHT);
   }
   SetTextColor(surface, colour);
   DrawCell(surface, row.name, {numberWidth, top, nameRight, bottom}, DT_LEFT);

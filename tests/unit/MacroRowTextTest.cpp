@@ -69,8 +69,9 @@ class MacroRowTextTest : public ::testing::Test {
   }
   ~MacroRowTextTest() override { platform::UseKeyboardLayoutForTests(u""); }
   void SetText(std::u16string_view key, std::string_view text) {
-    const std::string markup = "<S><VK><" + std::string(key.begin(), key.end()) + ">" + std::string(text) + "</" +
-                               std::string(key.begin(), key.end()) + "></VK></S>";
+    // The wheel's name stays, so a wheel row still reads as going up.
+    const std::string markup = "<S><VK><Mouse_Wheel_UP>Wheel up</Mouse_Wheel_UP><" + std::string(key.begin(), key.end()) +
+                               ">" + std::string(text) + "</" + std::string(key.begin(), key.end()) + "></VK></S>";
     language_.LoadBytes(markup);
     language_.Parse();
   }
@@ -201,11 +202,11 @@ TEST_F(MacroRowTextTest, TheWheelTextIsAFormatThatCannotFail) {
   };
   for (const auto& c : cases) {
     SetText(u"MOUSE_WHEEL", c.text);
-    EventRowView row = ParseEventRow(u"1\tup\t0\t2", kReleaseIconNumber);
+    const EventRowView row = ParseEventRow(u"1\tWheel up\t0\t2", kReleaseIconNumber);
     EXPECT_EQ(DescriptionOf(language_, row), c.up) << c.text;
   }
   SetText(u"MOUSE_WHEEL", "%999999999d%*d");
-  const std::u16string padded = DescriptionOf(language_, ParseEventRow(u"1\tup\t0\t2", 0));
+  const std::u16string padded = DescriptionOf(language_, ParseEventRow(u"1\tWheel up\t0\t2", 0));
   EXPECT_LE(padded.size(), 10010u) << "a width from the file is capped";
 }
 
@@ -265,6 +266,33 @@ TEST_F(MacroRowTextTest, SlotRowTextsAndTheirReading) {
     EXPECT_EQ(row.count, c.count);
     EXPECT_EQ(row.profileMask, c.mask);
   }
+}
+
+// A list item holds 259 characters: a long name is cut, the numbers after it stay.
+TEST_F(MacroRowTextTest, LongNamesAreCutSoTheNumbersStayInTheItem) {
+  const std::u16string longName(300, u'W');
+  const std::u16string slot = SlotRowText(language_, longName, 0, 198, 10);
+  EXPECT_EQ(slot.size(), 259u);
+  const SlotRowView slotRow = ParseSlotRow(slot);
+  EXPECT_EQ(slotRow.count, 198);
+  EXPECT_EQ(slotRow.profileMask, 10);
+  EXPECT_EQ(slotRow.name, longName.substr(0, 259 - 8));
+  EXPECT_EQ(SlotRowText(language_, std::u16string(251, u'W'), 0, 198, 10).size(), 259u) << "just fits";
+
+  SetText(u"Left_Button", std::string(400, 'L'));
+  const std::u16string event = EventRowText(language_, Step(kLeftButtonEvent, 1, 0), 400);
+  EXPECT_EQ(event.size(), 259u);
+  const EventRowView eventRow = ParseEventRow(event, kReleaseIconNumber);
+  EXPECT_EQ(eventRow.form, EventRowView::Form::Step);
+  EXPECT_EQ(eventRow.kind, StepKind::Mouse);
+  EXPECT_EQ(eventRow.number, 400);
+
+  std::u16string pairs;
+  for (int i = 0; i < 200; ++i) pairs += u"\U0001F600";  // each a surrogate pair
+  const std::u16string cut = FitRowText(u"1\t", pairs, u"\t0     \t0");
+  EXPECT_LE(cut.size(), 259u);
+  const char16_t last = cut[cut.size() - 10];
+  EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "no half of a pair is left before the numbers";
 }
 
 TEST_F(MacroRowTextTest, ProfileMarksSitAlongTheBottomRightInTheirColours) {

@@ -2,6 +2,7 @@
 
 #include "common/FormatText.h"
 #include "settings/KeyCodes.h"
+#include "skin/MenuItems.h"
 
 namespace vespera {
 
@@ -49,8 +50,22 @@ std::u16string StepText(MarkupDoc& language, const MacroEvent& event) {
                     static_cast<int>(StepKindOf(event)));
 }
 
+// A name from the key table or a language file may be long: it is cut so that the delay
+// and the kind after it stay in the item's text.
 std::u16string EventRowText(MarkupDoc& language, const MacroEvent& event, int rowNumber) {
-  return FormatText(u"%d\t%s", rowNumber, StepText(language, event));
+  const std::u16string name = FormatText(u"%-14s", StepName(language, event));
+  return FitRowText(FormatText(u"%d\t", rowNumber), name,
+                    FormatText(u"\t%-6d\t%d", ShownDelay(event), static_cast<int>(StepKindOf(event))));
+}
+
+std::u16string FitRowText(std::u16string_view prefix, std::u16string_view name, std::u16string_view suffix) {
+  const std::size_t fixed = prefix.size() + suffix.size();
+  std::size_t room = fixed < kMenuTextUnits ? kMenuTextUnits - fixed : 0;
+  if (room < name.size()) {
+    if (room > 0 && name[room - 1] >= 0xD800 && name[room - 1] <= 0xDBFF) --room;
+    name = name.substr(0, room);
+  }
+  return std::u16string(prefix) + std::u16string(name) + std::u16string(suffix);
 }
 
 int EventIconNumber(const MacroEvent& event) { return event.flag == 1 ? kReleaseIconNumber : kPressIconNumber; }

@@ -32,4 +32,8 @@ std::u16string EventRowText(MarkupDoc& language, const MacroEvent& event, int ro
 int EventIconNumber(const MacroEvent& event);
 std::u16string LoopRowText(int loopType);
 
+// Builds prefix + name + suffix within a list item's text (kMenuTextUnits), cutting the
+// name rather than the numbers around it, and never between the halves of a surrogate pair.
+std::u16string FitRowText(std::u16string_view prefix, std::u16string_view name, std::u16string_view suffix);
+
 }  // namespace vespera

@@ -1,6 +1,7 @@
 #include "macro_lists/core/SlotRowText.h"
 
 #include "common/FormatText.h"
+#include "macro_lists/core/EventRowText.h"
 #include "macro_lists/core/EventRowView.h"
 
 #include <array>
@@ -40,8 +41,9 @@ int SlotProfileMask(const ProfileSet& profiles, int slot) {
 }
 
 std::u16string SlotRowText(MarkupDoc& language, std::u16string_view name, int slot, int count, int profileMask) {
-  if (!name.empty()) return FormatText(u"%s\r\n%d,%d", name, count, profileMask);
-  return FormatText(u"%s%d\r\n%d,%d", language.LookupText(kListSection, u"STR_MACRO"), slot + 1, count, profileMask);
+  const std::u16string numbers = FormatText(u"\r\n%d,%d", count, profileMask);
+  if (!name.empty()) return FitRowText(u"", name, numbers);
+  return FitRowText(u"", FormatText(u"%s%d", language.LookupText(kListSection, u"STR_MACRO"), slot + 1), numbers);
 }
 
 // The numbers stand on the last line, so a name that holds a line break of its own still
