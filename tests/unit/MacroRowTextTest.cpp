@@ -45,13 +45,7 @@ constexpr std::string_view kLanguage = R"(<?xml version="1.0" encoding="UTF-8"?>
   </SCRIPT_SETTING>
 </STRINGS>)";
 
-MacroEvent Step(std::uint8_t code, std::uint8_t flag, std::uint32_t delay) {
-  MacroEvent event;
-  event.code = code;
-  event.flag = flag;
-  event.delay = delay;
-  return event;
-}
+MacroEvent Step(std::uint8_t code, std::uint8_t flag, std::uint32_t delay) { return {flag, code, 0, delay, 0}; }
 
 MacroEvent Movement(std::int16_t x, std::int16_t y) {
   MacroEvent event = Step(kMovementEvent, 0, 0);

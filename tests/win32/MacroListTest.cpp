@@ -28,13 +28,7 @@ constexpr std::uint32_t kGreenMark = 0x00E600;
 constexpr std::uint32_t kPurpleMark = 0xAA00DC;
 constexpr std::uint32_t kMarkColours[] = {0xFF0000, kGreenMark, 0x0000E6, kPurpleMark, 0x00EBEB};
 
-MacroEvent Step(std::uint8_t code, std::uint8_t flag, std::uint32_t delay) {
-  MacroEvent event;
-  event.code = code;
-  event.flag = flag;
-  event.delay = delay;
-  return event;
-}
+MacroEvent Step(std::uint8_t code, std::uint8_t flag, std::uint32_t delay) { return {flag, code, 0, delay, 0}; }
 
 // A macro with one step of every kind: keys, waits, mouse buttons, a movement and the wheel.
 MacroRecord EveryKindOfStep() {
