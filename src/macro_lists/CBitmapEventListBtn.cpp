@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kImageGap = 8;          // around the step image
 constexpr int kDefaultImageWidth = 20;
-constexpr int kDefaultDelayWidth = 120;
+constexpr int kDefaultDelayWidth = 160;  // as the shipped column picture
 constexpr int kUnitGap = 4;           // between the delay and its unit
 constexpr int kDelayNumberShare = 55;  // percent of the delay column for the number
 constexpr int kEdgeGap = 10;           // between the unit and the row's right edge

@@ -13,6 +13,7 @@
 #include "platform/win32/WideText.h"
 #include "skin/MenuSkin.h"
 #include "skin/SkinDocuments.h"
+#include "support/TempFolder.h"
 #include "win32/MenuTestSupport.h"
 #include "win32/SkinTestSupport.h"
 
@@ -345,6 +346,40 @@ TEST_F(MacroListTest, LongNamesStopBeforeTheNumbersBesideThem) {
   events->CloseMenu();
 }
 
+// Pictures that are missing or cut short draw nothing, and the rows keep their columns.
+TEST_F(MacroListTest, WithoutItsPicturesARowStillDrawsItsWordsInTheirColumns) {
+  const std::unique_ptr<CEventBtnMenu> whole = OpenEventList(EveryKindOfStep());
+  const std::u16string folder = MacroPictureFolder(Skin().programFolder);
+  const std::string press = ReadBytes(std::filesystem::path(win32::Wide(folder + u"press.png")));
+  ASSERT_GT(press.size(), 100u);
+  TempFolder damaged;
+  damaged.WriteFile(u"press.png", std::string_view(press).substr(0, press.size() / 2));
+  auto list = std::make_unique<CEventBtnMenu>(owner_.Handle());
+  StyleList(*list, u"LIST_MACRO", u"Macro steps");
+  list->LoadImages(damaged.File(u""));
+  EXPECT_EQ(list->Images().ImageSize(RowImage::Press).cx, 0) << "a picture cut short is refused";
+  EXPECT_EQ(list->Images().ImageSize(RowImage::Time).cx, 0);
+  FillEvents(*list, EveryKindOfStep());
+  list->Style().position = {400, 120};
+  list->CreateFromTemplate(owner_.Handle(), kPopupTemplate);
+  PumpFor(std::chrono::milliseconds(30));
+
+  const auto [bare, bareFace] = DrawWithAndWithout(*list->RowAt(1));
+  const auto [drawn, face] = DrawWithAndWithout(*whole->RowAt(1));
+  const int height = Height(drawn);
+  const Ink withImage = InkOf(drawn, face, {40, 0, drawn.width, height});
+  const Ink withoutImage = InkOf(bare, bareFace, {40, 0, bare.width, height});
+  ASSERT_TRUE(withoutImage.Any());
+  EXPECT_GT(withoutImage.left, withImage.left) << "no image is drawn";
+  EXPECT_EQ(withoutImage.right, withImage.right) << "the delay column stays where it was";
+  const int wordsLeft = 48 + 8 + 20 + 8;  // number column, gap, image, gap
+  EXPECT_EQ(InkOf(bare, bareFace, {wordsLeft - 4, 0, wordsLeft + 40, height}).left,
+            InkOf(drawn, face, {wordsLeft - 4, 0, wordsLeft + 40, height}).left)
+      << "the words start where they start beside an image";
+  list->CloseMenu();
+  whole->CloseMenu();
+}
+
 TEST_F(MacroListTest, AnAttachedLabelShowsTheRowsText) {
   const std::unique_ptr<CEventBtnMenu> list = OpenEventList(EveryKindOfStep());
   const win32::UniqueWindow label(CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 200, 20, owner_.Handle(), nullptr,
@@ -423,6 +458,16 @@ TEST_F(MacroListTest, ScreenshotsOfBothLists) {
   EXPECT_TRUE(SaveWindowPicture(slots->Handle(), u"macro_slot_list.bmp"));
   slots->CloseMenu();
   events->CloseMenu();
+
+  // The longest words of the shipped languages.
+  MarkupDoc english = std::move(Skin().language);
+  LoadDocument(Skin().language, Skin().programFolder + u"Lang\\German\\Strings.xml");
+  const std::unique_ptr<CEventBtnMenu> german = OpenEventList(record, {440, 160});
+  const ColumnStrip germanColumns(owner_.Handle(), german->Images(), {440, 160});
+  PumpFor(std::chrono::milliseconds(60));
+  EXPECT_TRUE(SaveWindowsPicture({germanColumns.Handle(), german->Handle()}, u"macro_event_list_german.bmp"));
+  german->CloseMenu();
+  Skin().language = std::move(english);
 }
 
 }  // namespace
