@@ -147,14 +147,7 @@ class ColumnStrip {
 
 class MacroListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SkinProgramFolder();
-    ASSERT_TRUE(owner_.CreateFromTemplate(nullptr, kPopupTemplate));
-    SetWindowPos(owner_.Handle(), nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-    SetForegroundWindow(owner_.Handle());
-    MoveTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
-    PumpFor(std::chrono::milliseconds(30));
-  }
+  void SetUp() override { ASSERT_TRUE(ShowMenuOwner(owner_)); }
 
   std::unique_ptr<CEventBtnMenu> OpenEventList(const MacroRecord& record, POINT at = {400, 120}) {
     auto list = std::make_unique<CEventBtnMenu>(owner_.Handle());
