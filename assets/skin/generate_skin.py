@@ -426,6 +426,191 @@ def popup_menu(root, folder):
                                                   progressive=False, subsampling=0)
 
 
+# --- the macro lists ---
+
+MACRO_ICON = 20        # the step images' size
+MACRO_SCALE = 4        # drawn this much larger, then reduced: smooth edges on any surface
+HEADER = TITLE_STRIP   # the event list's column pictures
+HEADER_HEIGHT = 28
+
+
+def macro_icon(draw_glyph):
+    """One step image: the glyph drawn large on a transparent canvas, then reduced."""
+    size = MACRO_ICON * MACRO_SCALE
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw_glyph(ImageDraw.Draw(image), size)
+    return image.resize((MACRO_ICON, MACRO_ICON), Image.LANCZOS)
+
+
+def chevron(draw, centre_x, centre_y, half, up, colour, width):
+    dy = -half // 2 if up else half // 2
+    draw.line([(centre_x - half, centre_y - dy), (centre_x, centre_y + dy), (centre_x + half, centre_y - dy)],
+              fill=colour, width=width, joint="curve")
+
+
+def key_glyph(pressed):
+    """A key cap: filled in the accent and marked down when pressed, outlined and marked
+    up when released."""
+    def draw_glyph(draw, size):
+        box = [6, 10, size - 7, size - 11]
+        if pressed:
+            draw.rounded_rectangle(box, radius=14, fill=ACCENT)
+            chevron(draw, size // 2, size // 2, 14, False, BACKGROUND, 7)
+        else:
+            draw.rounded_rectangle(box, radius=14, outline=GLYPH, width=6)
+            chevron(draw, size // 2, size // 2, 14, True, GLYPH, 7)
+    return draw_glyph
+
+
+def mouse_body(draw, size, fill, outline, line):
+    left, right = size * 0.24, size * 0.76
+    box = [left, 4, right, size - 5]
+    draw.rounded_rectangle(box, radius=(right - left) / 2, fill=fill, outline=outline, width=line)
+    return box
+
+
+def mouse_button_glyph(pressed):
+    """The mouse: filled in the accent with its buttons parted when pressed, outlined when
+    released."""
+    def draw_glyph(draw, size):
+        if pressed:
+            left, top, right, _ = mouse_body(draw, size, ACCENT, None, 0)
+            draw.line([(size // 2, top), (size // 2, size * 0.42)], fill=BACKGROUND, width=5)
+            draw.line([(left, size * 0.42), (right, size * 0.42)], fill=BACKGROUND, width=5)
+        else:
+            left, top, right, _ = mouse_body(draw, size, None, GLYPH, 6)
+            draw.line([(size // 2, top), (size // 2, size * 0.42)], fill=GLYPH, width=5)
+            draw.line([(left, size * 0.42), (right, size * 0.42)], fill=GLYPH, width=5)
+    return draw_glyph
+
+
+def wheel_glyph(draw, size):
+    """The mouse outlined, its wheel in the accent between the two directions."""
+    mouse_body(draw, size, None, GLYPH, 6)
+    middle = size // 2
+    draw.rounded_rectangle([middle - 6, size * 0.22, middle + 6, size * 0.48], radius=6, fill=ACCENT)
+    chevron(draw, middle, size * 0.64, 8, True, ACCENT, 5)
+    chevron(draw, middle, size * 0.78, 8, False, ACCENT, 5)
+
+
+def clock_glyph(draw, size, colour=GLYPH, hands=ACCENT):
+    inset = 8
+    draw.ellipse([inset, inset, size - inset - 1, size - inset - 1], outline=colour, width=6)
+    middle = size // 2
+    draw.line([(middle, middle), (middle, inset + 16)], fill=hands, width=6)
+    draw.line([(middle, middle), (middle + 14, middle + 8)], fill=hands, width=6)
+    draw.ellipse([middle - 5, middle - 5, middle + 5, middle + 5], fill=hands)
+
+
+def loop_arc(draw, size, start, end, colour):
+    """An arc with an arrowhead at its end, angles in degrees clockwise from three o'clock."""
+    import math
+    inset = 10
+    box = [inset, inset, size - inset - 1, size - inset - 1]
+    draw.arc(box, start, end, fill=colour, width=7)
+    radius = (size - 2 * inset) / 2
+    angle = math.radians(end)
+    tip_x, tip_y = size / 2 + radius * math.cos(angle), size / 2 + radius * math.sin(angle)
+    along = (-math.sin(angle), math.cos(angle))  # the direction the arc runs at its end
+    across = (math.cos(angle), math.sin(angle))
+    head = 13
+    draw.polygon([(tip_x + along[0] * head, tip_y + along[1] * head),
+                  (tip_x + across[0] * head, tip_y + across[1] * head),
+                  (tip_x - across[0] * head, tip_y - across[1] * head)], fill=colour)
+
+
+def loop_one_glyph(draw, size):
+    """Play once: an open arc that ends, and the figure one."""
+    loop_arc(draw, size, 150, 40, GLYPH)
+    middle = size // 2
+    draw.line([(middle - 6, middle - 8), (middle + 2, middle - 14), (middle + 2, middle + 14)], fill=ACCENT, width=7)
+
+
+def loop_loop_glyph(draw, size):
+    """Toggle loop: two arcs chasing each other round."""
+    loop_arc(draw, size, 200, 340, ACCENT)
+    loop_arc(draw, size, 20, 160, ACCENT)
+
+
+def loop_fire_glyph(draw, size):
+    """Loop while held: the round arrow with a held point at its centre."""
+    loop_arc(draw, size, 250, 200, GLYPH)
+    middle = size // 2
+    draw.ellipse([middle - 9, middle - 9, middle + 9, middle + 9], fill=ACCENT)
+
+
+MACRO_GLYPHS = {
+    "press.png": key_glyph(True),
+    "release.png": key_glyph(False),
+    "time.png": clock_glyph,
+    "mouse_press.png": mouse_button_glyph(True),
+    "mouse_release.png": mouse_button_glyph(False),
+    "wheel.png": wheel_glyph,
+    "loop_one.png": loop_one_glyph,
+    "loop_loop.png": loop_loop_glyph,
+    "loop_fire.png": loop_fire_glyph,
+}
+
+
+def column_pictures(layout, folder):
+    """The headings over the event list: one strip with rounded top corners, cut into the
+    number, action and delay columns, each marked by a glyph rather than a word so that
+    every language reads them."""
+    left, top, right, bottom = layout.box("LIST_MACRO")
+    width = right - left
+    item = layout.attribute("LIST_MACRO", "COLUMN_ITEM")
+    time = layout.attribute("LIST_MACRO", "COLUMN_TIME")
+    scale = MACRO_SCALE
+    strip = Image.new("RGBA", (width * scale, HEADER_HEIGHT * scale), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(strip)
+    draw.rounded_rectangle([0, 0, width * scale - 1, HEADER_HEIGHT * scale + CORNER * scale], radius=8 * scale,
+                           fill=HEADER)
+    draw.rectangle([0, (HEADER_HEIGHT - 1) * scale, width * scale - 1, HEADER_HEIGHT * scale - 1], fill=SEPARATOR)
+    draw.rectangle([12 * scale, (HEADER_HEIGHT - 2) * scale, 40 * scale, HEADER_HEIGHT * scale - 1], fill=ACCENT)
+    for x in (item, width - time):
+        draw.rectangle([x * scale, 7 * scale, x * scale + scale - 1, (HEADER_HEIGHT - 7) * scale], fill=SEPARATOR)
+    middle = HEADER_HEIGHT * scale // 2
+    hash_font = font("NotoSans-Bold.ttf", 13 * scale)
+    draw.text((item * scale // 2, middle), "#", font=hash_font, fill=GLYPH, anchor="mm")
+    glyph = 14 * scale  # a key and a mouse, small, where the rows' step images stand
+    for offset, draw_glyph in ((8 * scale, key_glyph(False)), (26 * scale, mouse_button_glyph(False))):
+        icon = Image.new("RGBA", (80, 80), (0, 0, 0, 0))
+        draw_glyph(ImageDraw.Draw(icon), 80)
+        icon = icon.resize((glyph, glyph), Image.LANCZOS)
+        strip.alpha_composite(icon, (item * scale + offset, middle - glyph // 2))
+    clock = Image.new("RGBA", (80, 80), (0, 0, 0, 0))
+    clock_glyph(ImageDraw.Draw(clock), 80)
+    clock = clock.resize((glyph, glyph), Image.LANCZOS)
+    strip.alpha_composite(clock, ((width - time + 14) * scale, middle - glyph // 2))
+    strip = strip.resize((width, HEADER_HEIGHT), Image.LANCZOS)
+    for name, (start, end) in (("column_item.png", (0, item)), ("column_action.png", (item, width - time)),
+                               ("column_time.png", (width - time, width))):
+        strip.crop((start, 0, end, HEADER_HEIGHT)).save(os.path.join(folder, name), "PNG")
+
+
+def list_pictures(layout, key, folder, prefix):
+    """A list's state pictures: bands of one row each, as the pop-up menu's."""
+    left, top, right, bottom = layout.box(key)
+    size = right - left, bottom - top
+    row_height = layout.attribute(key, "ITEM_HEIGHT")
+    if size[1] != row_height * layout.attribute(key, "ITEM_NUM"):
+        sys.exit(f"{key}: the list must be ITEM_NUM rows of ITEM_HEIGHT")
+    for state, band in MENU_BANDS.items():
+        menu_picture(size, row_height, band).save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
+
+
+def macro_lists(root, folder):
+    """The slot and event lists' pictures, the steps' images and the column pictures."""
+    layout = Layout(root, "SCRIPT_SETTING")
+    list_pictures(layout, "LIST_NAME", folder, "list_name")
+    list_pictures(layout, "LIST_MACRO", folder, "list_macro")
+    macro_folder = os.path.join(folder, "Macro")
+    os.makedirs(macro_folder, exist_ok=True)
+    for name, draw_glyph in MACRO_GLYPHS.items():
+        macro_icon(draw_glyph).save(os.path.join(macro_folder, name), "PNG")
+    column_pictures(layout, macro_folder)
+
+
 # --- the resource script's pictures ---
 
 def menu_arrow(path):
@@ -461,6 +646,7 @@ def main():
     progress_dialog(root, "LOAD_KEYBOARD", Layout(root, "LOAD_KEYBOARD").box("RECT_PROGRESS")[1], popups, "loading")
     progress_dialog(root, "LOADING", Layout(root, "LOADING").number("PROGRESS"), main_folder, "progress")
     popup_menu(root, main_folder)
+    macro_lists(root, main_folder)
     if len(sys.argv) > 3:
         resource_pictures(sys.argv[3])
 

@@ -141,6 +141,8 @@ void CBtnMenu::SetFocusOnHover(bool on) {
 
 std::unique_ptr<CBitmapListBtn> CBtnMenu::MakeRow() { return std::make_unique<CBitmapListBtn>(); }
 
+std::u16string CBtnMenu::SpokenItemText(int index) const { return items_[static_cast<std::size_t>(index)].text; }
+
 HBITMAP CBtnMenu::FaceAt(std::size_t face) const {
   return stretched_[face] ? stretched_[face].get() : pictures_[face].get();
 }
@@ -825,7 +827,7 @@ win32::AccessibleDescription CBtnMenu::Describe() const {
 win32::AccessibleDescription CBtnMenu::DescribeItem(int index) const {
   const BMPMENUINFO& item = items_[static_cast<std::size_t>(index)];
   win32::AccessibleDescription description;
-  description.name = win32::Wide(item.text);
+  description.name = win32::Wide(SpokenItemText(index));
   description.role = IsPopupMenu() ? ROLE_SYSTEM_MENUITEM : ROLE_SYSTEM_LISTITEM;
   description.state = STATE_SYSTEM_SELECTABLE;
   if (index == selected_) description.state |= STATE_SYSTEM_SELECTED;

@@ -135,6 +135,9 @@ class CBtnMenu : public CDialog, private win32::AccessibleSource {
  protected:
   // Makes one row object; a list of its own row class overrides it.
   virtual std::unique_ptr<CBitmapListBtn> MakeRow();
+  // What a screen reader hears of an item: its text; a list whose rows draw their text in
+  // their own way says it in words.
+  virtual std::u16string SpokenItemText(int index) const;
   std::vector<std::unique_ptr<CBitmapListBtn>>& Rows() { return rows_; }
 
   BOOL OnInitDialog() override;

@@ -42,14 +42,7 @@ void MovePointerAway() {
 
 class MenuTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SkinProgramFolder();
-    ASSERT_TRUE(owner_.CreateFromTemplate(nullptr, kPopupTemplate));
-    SetWindowPos(owner_.Handle(), nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-    SetForegroundWindow(owner_.Handle());
-    MoveTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
-    PumpFor(std::chrono::milliseconds(50));
-  }
+  void SetUp() override { ASSERT_TRUE(ShowMenuOwner(owner_)); }
   void TearDown() override { CurrentPopupMenu() = nullptr; }
 
   // Pumps until the condition holds, a second at the most.

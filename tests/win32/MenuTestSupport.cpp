@@ -17,6 +17,16 @@ std::optional<LRESULT> MenuOwner::OnAppMessage(UINT message, WPARAM wParam, LPAR
   return 0;
 }
 
+bool ShowMenuOwner(MenuOwner& owner) {
+  SkinProgramFolder();
+  if (!owner.CreateFromTemplate(nullptr, kPopupTemplate)) return false;
+  SetWindowPos(owner.Handle(), nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  SetForegroundWindow(owner.Handle());
+  MoveTo({GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2});
+  PumpFor(std::chrono::milliseconds(50));
+  return true;
+}
+
 // Loaded once, as the button page keeps it for its life.
 void StyleFromSkin(CBtnMenu& menu) {
   static const MenuSkin skin = [] {

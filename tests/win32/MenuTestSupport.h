@@ -30,6 +30,10 @@ class MenuOwner : public CBaseDlg {
   std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// Makes the owner's window with the shipped skin loaded, shows it in front at (40, 40) and
+// moves the pointer out of the way; false when the window could not be made.
+bool ShowMenuOwner(MenuOwner& owner);
+
 // The menu's look from the shipped skin: the LIST_FUNC pictures and layout entry.
 void StyleFromSkin(CBtnMenu& menu);
 
