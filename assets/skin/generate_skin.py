@@ -426,6 +426,118 @@ def popup_menu(root, folder):
                                                   progressive=False, subsampling=0)
 
 
+# --- the macro page's step pictures and folder pictures ---
+
+STEP_SIZE = 32
+SUPERSAMPLE = 4
+
+
+def step_tile(draw_glyph):
+    """A rounded tile a shade above the lists with the step's glyph, drawn large and
+    shrunk so its curves stay smooth; the corners are transparent."""
+    size = STEP_SIZE * SUPERSAMPLE
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle([0, 0, size - 1, size - 1], radius=7 * SUPERSAMPLE, fill=MENU_OVER + (255,),
+                           outline=(74, 81, 96, 255), width=SUPERSAMPLE)
+    draw_glyph(draw, size / 32)
+    return image.resize((STEP_SIZE, STEP_SIZE), Image.LANCZOS)
+
+
+def arrow(draw, unit, x, top, bottom, down, colour):
+    """A vertical arrow from top to bottom (in units of the 32-pixel tile)."""
+    width = round(2.2 * unit)
+    draw.line([(x * unit, top * unit), (x * unit, bottom * unit)], fill=colour, width=width)
+    tip, back = (bottom, bottom - 4.5) if down else (top, top + 4.5)
+    draw.polygon([(x * unit, tip * unit + (1 if down else -1) * unit), ((x - 4.5) * unit, back * unit),
+                  ((x + 4.5) * unit, back * unit)], fill=colour)
+
+
+def keycap(draw, unit, colour):
+    draw.rounded_rectangle([6 * unit, 6 * unit, 26 * unit, 26 * unit], radius=4 * unit, outline=colour,
+                           width=round(2 * unit))
+
+
+def mouse_body(draw, unit, left_button_fill):
+    body = [9 * unit, 5 * unit, 23 * unit, 27 * unit]
+    if left_button_fill is not None:
+        # The body's own outline, kept to its left button.
+        button = Image.new("L", draw.im.size, 0)
+        ImageDraw.Draw(button).rounded_rectangle(body, radius=7 * unit, fill=255)
+        ImageDraw.Draw(button).rectangle([16 * unit, 0, draw.im.size[0], draw.im.size[1]], fill=0)
+        ImageDraw.Draw(button).rectangle([0, 13 * unit, draw.im.size[0], draw.im.size[1]], fill=0)
+        draw.bitmap((0, 0), button, fill=left_button_fill)
+    draw.rounded_rectangle(body, radius=7 * unit, outline=WHITE, width=round(2 * unit))
+    draw.line([(16 * unit, 5 * unit), (16 * unit, 13 * unit)], fill=WHITE, width=round(1.6 * unit))
+    draw.line([(9 * unit, 13 * unit), (23 * unit, 13 * unit)], fill=WHITE, width=round(1.6 * unit))
+
+
+def time_glyph(draw, unit):
+    draw.ellipse([6 * unit, 6 * unit, 26 * unit, 26 * unit], outline=WHITE, width=round(2 * unit))
+    draw.line([(16 * unit, 16 * unit), (16 * unit, 9.5 * unit)], fill=ACCENT, width=round(2.2 * unit))
+    draw.line([(16 * unit, 16 * unit), (21 * unit, 18.5 * unit)], fill=ACCENT, width=round(2.2 * unit))
+
+
+def key_glyph(down):
+    def draw_glyph(draw, unit):
+        keycap(draw, unit, WHITE)
+        arrow(draw, unit, 16, 10.5, 21.5, down, ACCENT)
+    return draw_glyph
+
+
+def mouse_glyph_step(pressed):
+    def draw_glyph(draw, unit):
+        mouse_body(draw, unit, ACCENT if pressed else None)
+        if not pressed:
+            arrow(draw, unit, 16, 16.5, 23, False, ACCENT)
+    return draw_glyph
+
+
+def wheel_glyph(draw, unit):
+    mouse_body(draw, unit, None)
+    draw.rounded_rectangle([14.6 * unit, 6.5 * unit, 17.4 * unit, 11.5 * unit], radius=1.4 * unit, fill=ACCENT)
+    arrow(draw, unit, 16, 16, 22.5, True, ACCENT)
+
+
+STEP_PICTURES = {
+    "TIME": time_glyph,
+    "PRESS": key_glyph(True),
+    "RELEASE": key_glyph(False),
+    "MOUSE_PRESS": mouse_glyph_step(True),
+    "MOUSE_RELEASE": mouse_glyph_step(False),
+    "WHEEL": wheel_glyph,
+}
+
+FOLDER_SIZE = (18, 14)
+
+
+def folder_picture(expanded):
+    """A folder drawn without smoothing on white, which a row leaves transparent: the
+    tab, the body, and for an open folder its front leaf tilted in the accent."""
+    image = Image.new("RGB", FOLDER_SIZE, WHITE)
+    draw = ImageDraw.Draw(image)
+    back = GLYPH
+    draw.rectangle([0, 1, 6, 3], fill=back)
+    draw.rectangle([0, 3, 16, 13], fill=back)
+    if expanded:
+        draw.polygon([(3, 6), (17, 6), (14, 13), (0, 13)], fill=ACCENT)
+    else:
+        draw.rectangle([1, 5, 15, 12], fill=(110, 118, 133))
+    return image
+
+
+def macro_pictures(skins_xml, folder):
+    """The pictures the MACRO section of Skins.xml names, in the skin folder's Macro
+    sub-folder."""
+    section = ElementTree.parse(skins_xml).getroot().find("MACRO")
+    macro_folder = os.path.join(folder, "Macro")
+    os.makedirs(macro_folder, exist_ok=True)
+    for key, glyph in STEP_PICTURES.items():
+        step_tile(glyph).save(os.path.join(macro_folder, section.find(key).text), "PNG")
+    for key, expanded in (("FOLDER_OPEN", True), ("FOLDER_CLOSED", False)):
+        folder_picture(expanded).save(os.path.join(macro_folder, section.find(key).text), "BMP")
+
+
 # --- the resource script's pictures ---
 
 def menu_arrow(path):
@@ -461,6 +573,8 @@ def main():
     progress_dialog(root, "LOAD_KEYBOARD", Layout(root, "LOAD_KEYBOARD").box("RECT_PROGRESS")[1], popups, "loading")
     progress_dialog(root, "LOADING", Layout(root, "LOADING").number("PROGRESS"), main_folder, "progress")
     popup_menu(root, main_folder)
+    macro_pictures(os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(sys.argv[1]))), "Skins.xml"),
+                   main_folder)
     if len(sys.argv) > 3:
         resource_pictures(sys.argv[3])
 
