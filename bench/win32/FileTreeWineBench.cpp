@@ -72,6 +72,12 @@ int main() {
   FileListMenu onScreen(menu);
   CFileList tree;
   ExpandAll(tree, onScreen, root);
+  Report("  of which the rescan alone", [&] { tree.BuildFileTree(root, nullptr); }, 50, true);
+  Report("  of which the fill alone, drawing held", [&] {
+    onScreen.SetRedraw(false);
+    tree.FillFileList(-1, &onScreen);
+    onScreen.SetRedraw(true);
+  }, 50, true);
   Report("rescan + fill + show, 1,100 items, skinned list", [&] {
     tree.BuildFileTree(root, &onScreen);
     onScreen.SetRedraw(false);
