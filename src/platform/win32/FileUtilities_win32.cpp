@@ -31,8 +31,7 @@ bool IsDotEntry(const wchar_t* name) { return !wcscmp(name, L".") || !wcscmp(nam
 std::optional<std::vector<FolderEntry>> ListFolder(const std::u16string& folder) {
   WIN32_FIND_DATAW data;
   win32::UniqueFindHandle find(FindFirstFileExW(LongPathForm(folder + u"*").c_str(), FindExInfoBasic,
-                                                &data, FindExSearchNameMatch, nullptr,
-                                                FIND_FIRST_EX_LARGE_FETCH));
+                                                &data, FindExSearchNameMatch, nullptr, 0));
   if (!find) return std::nullopt;
   std::vector<FolderEntry> entries;
   do {
