@@ -8,6 +8,7 @@
 #include "skin/DragTextData.h"
 
 #include "platform/win32/WideText.h"
+#include "program/ProbeProcess.h"
 #include "win32/DragTestSupport.h"
 #include "win32/MenuTestSupport.h"
 #include "win32/SkinTestSupport.h"
@@ -202,7 +203,7 @@ TEST_F(DragDropTest, EscapeCancelsTheDragAndNothingIsDropped) {
   EXPECT_EQ(host_.Of(WM_MACRO_DRAG_END)[0].lParam, 0);
 }
 
-TEST_F(DragDropTest, DataOfOtherProgramsIsRefusedUnlessItIsADragIdInRange) {
+TEST_F(DragDropTest, DataOfOtherKindsIsRefusedUnlessItIsADragIdInRange) {
   struct Case {
     const char* name;
     win32::ComPtr<IDataObject> data;
@@ -224,6 +225,28 @@ TEST_F(DragDropTest, DataOfOtherProgramsIsRefusedUnlessItIsADragIdInRange) {
     PumpFor(std::chrono::milliseconds(30));
     EXPECT_EQ(foreign.effect, static_cast<DWORD>(c.dropped ? DROPEFFECT_COPY : DROPEFFECT_NONE)) << c.name;
     EXPECT_EQ(host_.Of(WM_MACRO_DROP).size(), c.dropped ? 1u : 0u) << c.name;
+  }
+}
+
+TEST_F(DragDropTest, TextsDraggedFromAnotherProgramAreDroppedOnlyWhenTheyAreADragIdInRange) {
+  const struct {
+    const wchar_t* text;
+    const char* name;
+    DWORD effect;
+  } cases[] = {{L"hello", "no number", DROPEFFECT_NONE},
+               {L"12", "beyond the range", DROPEFFECT_NONE},
+               {L"7", "a drag ID in range", DROPEFFECT_COPY}};
+  for (const auto& c : cases) {
+    host_.notices.clear();
+    ProbeProcess other;
+    ASSERT_TRUE(other.Start(L"drag_source_probe.exe", std::wstring(L"60 420 ") + c.text));
+    ASSERT_EQ(other.ReadLine(5000), std::optional<std::string>("ready"));
+    PersonDrag drag({{120, 440}, {CentreOf(wide_.Handle())}});
+    ASSERT_TRUE(drag.PumpUntilDone([] { return true; }));
+    EXPECT_EQ(other.ReadLine(5000), std::optional<std::string>("effect " + std::to_string(c.effect)))
+        << c.name;
+    PumpFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(host_.Of(WM_MACRO_DROP).size(), c.effect == DROPEFFECT_COPY ? 1u : 0u) << c.name;
   }
 }
 
