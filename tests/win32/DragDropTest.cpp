@@ -57,7 +57,11 @@ class DragHost : public CBaseDlg {
 class ForeignSource : public win32::BaseWindow {
  public:
   explicit ForeignSource(win32::ComPtr<IDataObject> data) : data_(std::move(data)) {
-    Create(L"VesperaForeignDragSource", {L"", WS_POPUP | WS_VISIBLE, 60, 420, 120, 40});
+    Create(L"VesperaForeignDragSource", {L"", WS_POPUP, 60, 420, 120, 40});
+    // A press does not activate it: without a window manager Wine waits for one whenever
+    // an active window goes.
+    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, WS_EX_NOACTIVATE);
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
   }
   HRESULT result = E_FAIL;
   DWORD effect = DROPEFFECT_COPY;
