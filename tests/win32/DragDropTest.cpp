@@ -44,8 +44,12 @@ class DragHost : public CBaseDlg {
   }
 
  protected:
+  bool OnCommand(UINT code, UINT id, HWND control) override {
+    notices.push_back({WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control)});
+    return true;
+  }
   std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message >= WM_MACRO_DROP && message <= WM_MACRO_DRAG_END) {
+    if ((message >= WM_MACRO_DROP && message <= WM_MACRO_DRAG_END) || message == kMenuClickNotice) {
       notices.push_back({message, wParam, lParam});
       return 0;
     }
@@ -184,6 +188,11 @@ TEST_F(DragDropTest, ATargetTakesTheDragIdsOfItsRangeAndRefusesOthersWithTheNoDr
     const std::vector<Notice> drops = host_.Of(WM_MACRO_DROP);
     const std::vector<Notice> ends = host_.Of(WM_MACRO_DRAG_END);
     ASSERT_EQ(ends.size(), 1u) << c.name;
+    // The second case's press follows the first's soon enough to make a double-click; a
+    // click would be the drag's fault.
+    for (const Notice& command : host_.Of(WM_COMMAND)) {
+      EXPECT_NE(HIWORD(command.wParam), BN_CLICKED) << c.name << ": a drag is no click on its source";
+    }
     EXPECT_EQ(ends[0].wParam, 0u);
     if (c.dropped) {
       ASSERT_EQ(drops.size(), 1u) << c.name;
@@ -337,6 +346,7 @@ TEST_F(DragDropTest, DragsBetweenRowsOfAListReachTheListsOwner) {
     }
     EXPECT_EQ(host_.Of(WM_MACRO_DRAG_END)[0].lParam,
               c.dropped ? reinterpret_cast<LPARAM>(list->RowAt(c.from)->Handle()) : 0);
+    EXPECT_TRUE(host_.Of(kMenuClickNotice).empty()) << "a drag is no click on its row";
   }
   list->CloseMenu();
 }
