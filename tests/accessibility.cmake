@@ -23,3 +23,11 @@ gtest_discover_tests(accessibility_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEO
                      PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
 # The skinned dialogs' keyboard and screen-reader tests run the probe too.
 add_dependencies(gui_tests accessibility_probe)
+
+# Another program that drags a text, for the drop targets of the skinned buttons.
+add_executable(drag_source_probe program/DragSourceProbe.cpp)
+target_include_directories(drag_source_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(drag_source_probe PRIVATE vespera_skin)
+target_link_options(drag_source_probe PRIVATE -municode)
+set_target_properties(drag_source_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${accessibility_folder})
+add_dependencies(gui_tests drag_source_probe)

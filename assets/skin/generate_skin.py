@@ -599,6 +599,24 @@ def list_pictures(layout, key, folder, prefix):
         menu_picture(size, row_height, band).save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
 
 
+FOLDER_SIZE = (18, 14)
+
+
+def folder_picture(expanded):
+    """A folder drawn without smoothing on white, which a row leaves transparent: the
+    tab, the body, and for an open folder its front leaf tilted in the accent."""
+    image = Image.new("RGB", FOLDER_SIZE, WHITE)
+    draw = ImageDraw.Draw(image)
+    back = GLYPH
+    draw.rectangle([0, 1, 6, 3], fill=back)
+    draw.rectangle([0, 3, 16, 13], fill=back)
+    if expanded:
+        draw.polygon([(3, 6), (17, 6), (14, 13), (0, 13)], fill=ACCENT)
+    else:
+        draw.rectangle([1, 5, 15, 12], fill=(110, 118, 133))
+    return image
+
+
 def macro_lists(root, folder):
     """The slot and event lists' pictures, the steps' images and the column pictures."""
     layout = Layout(root, "SCRIPT_SETTING")
@@ -609,6 +627,8 @@ def macro_lists(root, folder):
     for name, draw_glyph in MACRO_GLYPHS.items():
         macro_icon(draw_glyph).save(os.path.join(macro_folder, name), "PNG")
     column_pictures(layout, macro_folder)
+    folder_picture(True).save(os.path.join(macro_folder, "FolderOpen.bmp"), "BMP")
+    folder_picture(False).save(os.path.join(macro_folder, "FolderClosed.bmp"), "BMP")
 
 
 # --- the resource script's pictures ---

@@ -2,6 +2,8 @@
 
 #include "common/FileUtilities.h"
 #include "platform/win32/WideText.h"
+#include "skin/COleDropSourceEx.h"
+#include "skin/DragTextData.h"
 
 #include <commctrl.h>
 
@@ -279,6 +281,7 @@ bool CBitmapBtn::OnMouse(const win32::MouseInput& input) {
   switch (input.action) {
     case win32::MouseAction::Move:
       OnMouseMove(input);
+      if (dragSource_ && (input.keys & MK_LBUTTON) != 0) return StartDrag();
       return false;
     case win32::MouseAction::LeftDown:
     case win32::MouseAction::LeftDoubleClick:
@@ -321,6 +324,7 @@ bool CBitmapBtn::OnTimer(UINT_PTR id) {
 
 // The tooltip belongs to the dialog, which would keep it: it goes with the button.
 bool CBitmapBtn::OnDestroy() {
+  if (dropTarget_) dropTarget_->Revoke();
   if (tooltip_ != nullptr && IsWindow(tooltip_)) DestroyWindow(tooltip_);
   tooltip_ = nullptr;
   return false;
@@ -407,6 +411,86 @@ void CBitmapBtn::NotifyParent(WPARAM wParam, bool post) const {
     PostMessageW(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Handle()));
   } else {
     SendMessageW(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Handle()));
+  }
+}
+
+// --- drag and drop ---
+
+// The system's drag loop runs here, inside this move: the button or its parent may be
+// gone when it returns, so only what is on the stack is trusted until the window is
+// known to be this button's still.
+bool CBitmapBtn::StartDrag() {
+  HWND window = Handle();
+  HWND parent = GetParent(window);
+  if (parent != nullptr) SendMessageW(parent, WM_MACRO_DRAG_START, 0, static_cast<LPARAM>(dragId_));
+  if (CBitmapBtn::FromHandle(window) != this) return true;
+  const win32::ComPtr<IDataObject> data = DragTextData::Make(DragIdText(dragId_));
+  const win32::ComPtr<COleDropSourceEx> source = COleDropSourceEx::Make();
+  if (!data) {
+    if (parent != nullptr) PostMessageW(parent, WM_MACRO_DRAG_END, 0, 0);
+    return true;
+  }
+  if (!dragImageFile_.empty()) source->SetDragImageFromFile(dragImageFile_);
+  DWORD effect = DROPEFFECT_NONE;
+  // A release over a place that takes nothing ends the loop as a drop with no effect.
+  const bool dropped = source->RunDrag(data.get(), DROPEFFECT_COPY, &effect) == DRAGDROP_S_DROP &&
+                       effect != DROPEFFECT_NONE;
+  if (parent != nullptr && IsWindow(parent)) {
+    PostMessageW(parent, WM_MACRO_DRAG_END, 0, dropped ? reinterpret_cast<LPARAM>(window) : 0);
+  }
+  if (CBitmapBtn::FromHandle(window) == this) AfterDrag(dropped);
+  return true;
+}
+
+// After a drop the pointer is somewhere else, and the button, which never saw the left
+// button go up, is told so.
+void CBitmapBtn::AfterDrag(bool dropped) {
+  if (!dropped) return;
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  ScreenToClient(Handle(), &pointer);
+  OnMouseMove({win32::MouseAction::Move, pointer, 0});
+  PostMessageW(Handle(), WM_LBUTTONUP, 0, 0);
+}
+
+bool CBitmapBtn::SetDropRange(int minimum, int maximum) {
+  dropRange_ = {minimum, maximum};
+  if (Handle() == nullptr) return false;
+  if (!dropTarget_) dropTarget_ = COleDropTargetEx::Make();
+  return dropTarget_->Register(Handle());
+}
+
+DWORD CBitmapBtn::DragOver(const COleDropInfo& info) {
+  const std::optional<std::u16string> text = DroppedText(info.data);
+  return text && AcceptsDroppedText(dropRange_, *text) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+bool CBitmapBtn::Dropped(const COleDropInfo& info) {
+  const std::optional<std::u16string> text = DroppedText(info.data);
+  if (!text) return false;
+  const std::optional<int> dragged = ParseDragId(*text);
+  HWND parent = GetParent(Handle());
+  if (dragged && dropRange_.Accepts(*dragged) && parent != nullptr) {
+    PostMessageW(parent, WM_MACRO_DROP, static_cast<WPARAM>(*dragged), static_cast<LPARAM>(dragId_));
+  }
+  return true;
+}
+
+// The drop messages are taken only from this button's own drop target, in its call: a
+// number another program sends is no record to read.
+std::optional<LRESULT> CBitmapBtn::OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message < kDragEnterMessage || message > kDragLeaveMessage) return Control::OnAppMessage(message, wParam, lParam);
+  if (message == kDragLeaveMessage) {
+    if (dropTarget_ && dropTarget_->IsAsking()) DragLeave();
+    return 0;
+  }
+  const auto* info = reinterpret_cast<const COleDropInfo*>(wParam);
+  if (!dropTarget_ || info == nullptr || info != dropTarget_->InfoBeingSent()) return std::nullopt;
+  switch (message) {
+    case kDragOverMessage: return static_cast<LRESULT>(DragOver(*info));
+    case kDropMessage: return Dropped(*info) ? TRUE : FALSE;
+    case kDropWithEffectMessage: return DropWithEffect(*info);
+    default: return static_cast<LRESULT>(DROPEFFECT_NONE);  // drag enter: the drag over decides
   }
 }
 

@@ -5,10 +5,18 @@
 // Buttons have control id 0; their parent tells them apart by window. By keyboard, Tab
 // reaches them, Space (and Enter once the user moves by keyboard) presses them; a screen
 // reader hears their caption, tooltip or skin name as a push or check button.
+//
+// Any button can be a drag source: a move with the left button held starts a drag at once
+// that carries its drag ID, with a picture under the pointer. Any button can be a drop
+// target for a range of drag IDs: a drop of one of them is posted to its parent as
+// WM_MACRO_DROP. The drag's start and end go to the source's parent (DragMessages.h).
 
 #include "common/SkinResources.h"
 #include "skin/BackBuffer.h"
 #include "skin/ButtonFace.h"
+#include "skin/COleDropTargetEx.h"
+#include "skin/DragDropRules.h"
+#include "skin/DragMessages.h"
 #include "skin/Pictures.h"
 #include "skin/SkinDocuments.h"
 #include "skin/SkinFont.h"
@@ -78,6 +86,18 @@ class CBitmapBtn : public win32::Control {
   // index, or -1 (nothing changed) when the window is none of theirs.
   static int SelectInGroup(HWND window, std::span<CBitmapBtn* const> buttons, int* index);
 
+  // --- drag and drop ---
+  void SetDragSource(bool on) { dragSource_ = on; }
+  bool IsDragSource() const { return dragSource_; }
+  void SetDragId(int id) { dragId_ = id; }
+  int DragId() const { return dragId_; }
+  // The picture under the pointer while this button is dragged; none when it cannot be read.
+  void SetDragImageFile(std::u16string_view file) { dragImageFile_ = file; }
+  // Makes the button a drop target for drag IDs minimum..maximum, bounds included; false
+  // when it cannot be registered (no window, or no OLE on the thread).
+  virtual bool SetDropRange(int minimum, int maximum);
+  const DropRange& GetDropRange() const { return dropRange_; }
+
   // While quiet, changes to the caption, colours and state ask for no repaint of their
   // own: a list that changes all its rows at once repaints them together.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
@@ -103,8 +123,17 @@ class CBitmapBtn : public win32::Control {
   // Asks for a repaint unless quiet.
   void Redraw();
 
+  // A drop target's calls: a drop (true when the data held a text), a drop with an effect
+  // (-1: not handled, the plain drop decides), the effect of a drag over the button, and
+  // the drag leaving it.
+  virtual bool Dropped(const COleDropInfo& info);
+  virtual LRESULT DropWithEffect(const COleDropInfo&) { return kDropEffectNotHandled; }
+  virtual DWORD DragOver(const COleDropInfo& info);
+  virtual void DragLeave() {}
+
   bool OnEraseBackground(HDC) override { return true; }
   bool OnMouse(const win32::MouseInput& input) override;
+  std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool OnCaptureChanged(HWND newCapture) override;
   bool OnKillFocus(HWND next) override;
   bool OnKeyDown(const win32::KeyInput& key) override;
@@ -115,6 +144,9 @@ class CBitmapBtn : public win32::Control {
 
  private:
   void OnMouseMove(const win32::MouseInput& input);
+  // Runs the drag loop; false when the button went away during it.
+  bool StartDrag();
+  void AfterDrag(bool dropped);
   void OnLeftButtonDown();
   void ClearHover();
   bool OnLeftButtonUp();
@@ -151,6 +183,11 @@ class CBitmapBtn : public win32::Control {
   bool offsetFromLeft_ = true;
   std::optional<RECT> customTextRectangle_;
   std::array<COLORREF, 4> colours_ = {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(39, 39, 39)};
+  bool dragSource_ = false;
+  int dragId_ = 0;
+  std::u16string dragImageFile_;
+  DropRange dropRange_;
+  win32::ComPtr<COleDropTargetEx> dropTarget_;
 };
 
 // Where a skinned button comes from and how its caption is set.
