@@ -1,0 +1,198 @@
+// The in-place editor over a skinned page, typed into with real keys: numbers held to their
+// limits on Enter, Escape keeping the old text, losing the focus committing, Tab, the
+// owner's change notices, long names, the one current editor, and the look over a picture.
+#include "skin/CBaseDlg.h"
+#include "skin/CPngHSliderBar.h"
+#include "skin/CRename.h"
+
+#include "platform/win32/WideText.h"
+#include "win32/SkinTestSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vespera::test {
+namespace {
+
+constexpr RECT kOverTheGroove{40, 150, 330, 190};  // across the performance page's slider groove
+constexpr NumberLimits kWaitLimits{1, 16776704};
+
+// The performance page's face as the owner of an editor: it keeps what the editor tells it.
+class EditorHost : public CBaseDlg {
+ public:
+  EditorHost() : CBaseDlg(u"1920x1080", u"CPI_SETTING") {}
+  struct Done {
+    WPARAM editor;
+    LPARAM result;
+    bool operator==(const Done&) const = default;
+  };
+  std::vector<Done> done;
+  std::vector<WPARAM> tabs;
+  std::vector<HWND> changes;
+
+ protected:
+  std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_EDIT_DONE) done.push_back({wParam, lParam});
+    if (message == WM_EDIT_TAB) tabs.push_back(wParam);
+    if (message != WM_EDIT_DONE && message != WM_EDIT_TAB) return CBaseDlg::OnAppMessage(message, wParam, lParam);
+    return 0;
+  }
+  bool OnCommand(UINT code, UINT, HWND control) override {
+    if (code == EN_CHANGE) changes.push_back(control);
+    return true;
+  }
+};
+
+class RenameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SkinProgramFolder();
+    ASSERT_TRUE(host_.CreateFromTemplate(nullptr, kPopupTemplate));
+    SetWindowPos(host_.Handle(), HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetForegroundWindow(host_.Handle());
+    PumpUntil([&] { return GetForegroundWindow() == host_.Handle(); });
+  }
+
+  std::unique_ptr<CRename> OpenEditor(std::u16string_view text, bool numeric, int maxLength = 0) {
+    auto editor = std::make_unique<CRename>();
+    editor->SetText(text);
+    editor->SetNumeric(numeric);
+    editor->SetLimits(kWaitLimits);
+    editor->SetMaxLength(maxLength);
+    editor->SetColours(RGB(255, 255, 255), RGB(17, 19, 23));
+    editor->SetBackgroundFromPicture(host_.NormalPicture(), {kOverTheGroove.left, kOverTheGroove.top});
+    EXPECT_TRUE(editor->Create(host_.Handle(), kOverTheGroove));
+    editor->StartEditing(6, 6);
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == editor->EditBox(); }));
+    return editor;
+  }
+
+  static std::u16string EditText(const CRename& editor) {
+    wchar_t text[512] = {};
+    GetWindowTextW(editor.EditBox(), text, 512);
+    return win32::FromWide(text);
+  }
+
+  // Real key presses for each character ('\b' is Backspace), then waits until the edit box
+  // holds what it should show.
+  static void Type(const CRename& editor, std::u16string_view keys, std::u16string_view shown) {
+    for (const char16_t character : keys) {
+      const SHORT key = VkKeyScanW(static_cast<wchar_t>(character));
+      PressKey(LOBYTE(key), (HIBYTE(key) & 1) != 0);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return EditText(editor) == shown; })) << win32::Wide(std::u16string(shown));
+  }
+
+  void WaitUntilDone(std::size_t count = 1) {
+    ASSERT_TRUE(PumpUntil([&] { return host_.done.size() >= count; }));
+  }
+
+  static WPARAM Of(const std::unique_ptr<CRename>& editor) { return reinterpret_cast<WPARAM>(editor.get()); }
+
+  EditorHost host_;
+};
+
+TEST_F(RenameTest, EnterCommitsANumberHeldToItsLimits) {
+  const struct {
+    const char16_t* keys;
+    const char16_t* shown;
+    const char16_t* committed;
+  } cases[] = {
+      {u"99999999", u"99999999", u"16776704"},  // above the longest wait
+      {u"\b", u"", u"1"},                        // empty: 0, raised to the shortest
+      {u"4x2", u"42", u"42"},                    // the filter keeps letters out
+      {u"-7", u"-7", u"1"},                      // a minus over the whole selected text
+      {u"2.5.", u"2.5", u"2.5"},                 // one dot only
+  };
+  for (const auto& c : cases) {
+    host_.done.clear();
+    auto editor = OpenEditor(u"100", true);
+    EXPECT_EQ(CRename::Current(), editor.get());
+    Type(*editor, c.keys, c.shown);
+    PressKey(VK_RETURN);
+    WaitUntilDone();
+    EXPECT_EQ(host_.done, (std::vector<EditorHost::Done>{{Of(editor), 0}})) << win32::Wide(std::u16string(c.keys));
+    EXPECT_EQ(editor->Text(), c.committed) << win32::Wide(std::u16string(c.keys));
+    EXPECT_FALSE(editor->IsEditing());
+    EXPECT_EQ(editor->EditBox(), nullptr);
+    EXPECT_EQ(CRename::Current(), nullptr);
+  }
+}
+
+TEST_F(RenameTest, EscapeCancelsAndKeepsTheOldText) {
+  auto editor = OpenEditor(u"Slot 3", false);
+  Type(*editor, u"abc", u"abc");
+  PressKey(VK_ESCAPE);
+  WaitUntilDone();
+  EXPECT_EQ(host_.done, (std::vector<EditorHost::Done>{{Of(editor), kEditCancelled}}));
+  EXPECT_EQ(editor->Text(), u"Slot 3");
+  EXPECT_EQ(editor->EditBox(), nullptr);
+}
+
+TEST_F(RenameTest, LosingTheFocusCommitsWhatWasTyped) {
+  CPngHSliderBar elsewhere;
+  ASSERT_TRUE(elsewhere.Create(host_.Handle(), {400, 160, 640, 180}, 7));
+  auto editor = OpenEditor(u"Slot 3", false);
+  Type(*editor, u"Zed", u"Zed");
+  MoveMouseTo(elsewhere.Handle());
+  MouseButton(true);
+  MouseButton(false);
+  WaitUntilDone();
+  EXPECT_EQ(GetFocus(), elsewhere.Handle());
+  EXPECT_EQ(host_.done, (std::vector<EditorHost::Done>{{Of(editor), 0}})) << "one commit, however the focus went";
+  EXPECT_EQ(editor->Text(), u"Zed");
+}
+
+TEST_F(RenameTest, TabTellsTheOwnerAndTheEditorKeepsEditing) {
+  auto editor = OpenEditor(u"Slot 3", false);
+  PressKey(VK_TAB);
+  ASSERT_TRUE(PumpUntil([&] { return !host_.tabs.empty(); }));
+  EXPECT_EQ(host_.tabs, std::vector<WPARAM>{Of(editor)});
+  EXPECT_TRUE(editor->IsEditing());
+  EXPECT_EQ(GetFocus(), editor->EditBox()) << "the dialog around did not move the focus";
+  EXPECT_TRUE(host_.done.empty());
+}
+
+TEST_F(RenameTest, TheOwnerHearsEachChangeFromTheEditorsWindow) {
+  auto editor = OpenEditor(u"Slot 3", false);
+  EXPECT_TRUE(host_.changes.empty()) << "putting the starting text in is no change";
+  Type(*editor, u"ab", u"ab");
+  EXPECT_EQ(host_.changes, (std::vector<HWND>{editor->Handle(), editor->Handle()}));
+}
+
+TEST_F(RenameTest, ANameOf255CharactersIsKeptWholeAndNoLonger) {
+  const std::u16string name(255, u'n');
+  auto editor = OpenEditor(name, false, 255);
+  EXPECT_EQ(EditText(*editor), name);
+  PressKey(VK_END);
+  Type(*editor, u"z", name);
+  PressKey(VK_RETURN);
+  WaitUntilDone();
+  EXPECT_EQ(editor->Text(), name);
+}
+
+TEST_F(RenameTest, TheCurrentEditorIsNeverOneThatIsGone) {
+  auto first = OpenEditor(u"one", false);
+  auto second = OpenEditor(u"two", false);
+  EXPECT_EQ(CRename::Current(), second.get());
+  first.reset();
+  EXPECT_EQ(CRename::Current(), second.get()) << "another editor going leaves the current one";
+  second.reset();
+  EXPECT_EQ(CRename::Current(), nullptr);
+}
+
+TEST_F(RenameTest, TheEditorLooksDrawnOnThePictureBehindIt) {
+  auto editor = OpenEditor(u"Macro 12", false);
+  PressKey(VK_END);
+  ASSERT_TRUE(PumpUntil([&] { return ShownPixels(editor->Handle()).At(200, 20) == 0x323842u; }))
+      << "the groove of the picture shows through, in its place";
+  const DrawnButton shown = ShownPixels(editor->Handle());
+  EXPECT_EQ(shown.At(2, 2), 0x191C22u) << "the panel around the edit box";
+  EXPECT_EQ(shown.At(280, 30), 0x191C22u) << "and inside it, where no letter is";
+  SaveWindowPicture(host_.Handle(), u"rename_over_picture_page.bmp");
+  SaveWindowPicture(editor->Handle(), u"rename_over_picture.bmp");
+}
+
+}  // namespace
+}  // namespace vespera::test
