@@ -286,7 +286,7 @@ def content_panel(draw, box):
 
 # A slider's groove in each state picture: empty in the normal one, filled in the down one
 # (the slider shows it up to its thumb), dimmed in the disabled one.
-SLIDER_GROOVE = {"normal": QUIET_OVER, "down": ACCENT, "disable": QUIET_DISABLED}
+SLIDER_GROOVE = {"normal": QUIET_OVER, "down": ACCENT, "disable": (35, 39, 46)}
 SLIDER_GROOVE_HEIGHT = 6
 SLIDER_THUMB = 20
 

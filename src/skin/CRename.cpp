@@ -163,17 +163,39 @@ std::optional<LRESULT> CRename::OnAppMessage(UINT message, WPARAM wParam, LPARAM
   return 0;
 }
 
-// The Tab key's press would move the focus away from the edit box and so commit it; the
-// owner hears of Tab on its release instead.
+// The keys the editor answers are kept from the dialogs around it: Tab's press would move
+// the focus away and so commit (the owner hears of Tab on its release instead), and a
+// skinned dialog swallows Enter and Escape, which commit and cancel here.
 bool CRename::PreTranslateMessage(MSG& message) {
-  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && edit_ && message.hwnd == edit_->Handle()) {
-    return true;
+  if (message.message != WM_KEYDOWN || !edit_ || message.hwnd != edit_->Handle()) {
+    return CDialog::PreTranslateMessage(message);
   }
-  return CDialog::PreTranslateMessage(message);
+  switch (message.wParam) {
+    case VK_TAB:
+      return true;
+    case VK_RETURN:
+    case VK_ESCAPE:
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+      return true;
+    default:
+      return CDialog::PreTranslateMessage(message);
+  }
 }
 
+// The margin around the edit box shows the same picture the edit box lies on (or its
+// background colour), whether or not the window below paints under its children.
 bool CRename::OnPaint() {
   const win32::PaintDc paint(Handle());
+  RECT client{};
+  GetClientRect(Handle(), &client);
+  if (patternPicture_ != nullptr) {
+    marginSource_.CopyTo(paint.get(), 0, 0, client.right, client.bottom, patternPicture_, patternOrigin_.x,
+                         patternOrigin_.y);
+  } else {
+    const win32::UniqueBrush background(CreateSolidBrush(backgroundColour_));
+    FillRect(paint.get(), &client, background.get());
+  }
   return true;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The small in-place editor laid over a row or a picture to type a name or a number. It is
-// a child dialog holding one CEditTrans; Enter and losing the focus commit the text (with a
+// a child dialog holding one CEditTrans, drawn on the picture it lies over; Enter and losing the focus commit the text (with a
 // number held to its limits), Escape cancels, and the owner hears WM_EDIT_DONE (wParam this
 // editor, lParam 0 for a commit, -1 for a cancel), WM_EDIT_TAB on Tab, and the edit box's
 // EN_CHANGE as a WM_COMMAND from the editor's window. The receiver of WM_EDIT_DONE reads
 // Text() and then destroys the editor.
 
+#include "skin/BackBuffer.h"
 #include "skin/CEditTrans.h"
 #include "skin/Pictures.h"
 #include "skin/RenameInput.h"
@@ -99,6 +100,7 @@ class CRename : public CDialog {
   HBITMAP patternPicture_ = nullptr;  // borrowed: the picture under the editor
   POINT patternOrigin_{};
   UniqueBitmap patternPiece_;
+  PictureSource marginSource_;
   win32::UniqueBrush brush_;
   win32::UniqueFont font_;
   bool autoCommit_ = true;

@@ -52,6 +52,8 @@ class RenameTest : public ::testing::Test {
     SetWindowPos(host_.Handle(), HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     SetForegroundWindow(host_.Handle());
     PumpUntil([&] { return GetForegroundWindow() == host_.Handle(); });
+    // Under Wine the page's first paint, made before it was shown, never reaches its surface.
+    RedrawWindow(host_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
 
   std::unique_ptr<CRename> OpenEditor(std::u16string_view text, bool numeric, int maxLength = 0) {
@@ -190,8 +192,12 @@ TEST_F(RenameTest, TheEditorLooksDrawnOnThePictureBehindIt) {
   const DrawnButton shown = ShownPixels(editor->Handle());
   EXPECT_EQ(shown.At(2, 2), 0x191C22u) << "the panel around the edit box";
   EXPECT_EQ(shown.At(280, 30), 0x191C22u) << "and inside it, where no letter is";
-  SaveWindowPicture(host_.Handle(), u"rename_over_picture_page.bmp");
+  for (const POINT point : {POINT{2, 2}, POINT{200, 20}, POINT{14, 18}}) {
+    EXPECT_TRUE(WaitUntilOnScreen(editor->Handle(), point));
+  }
+  EXPECT_TRUE(WaitUntilOnScreen(host_.Handle(), {30, 120}));
   SaveWindowPicture(editor->Handle(), u"rename_over_picture.bmp");
+  SaveWindowPicture(host_.Handle(), u"rename_over_picture_page.bmp");
 }
 
 }  // namespace

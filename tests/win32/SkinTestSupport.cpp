@@ -144,6 +144,17 @@ DrawnButton ShownPixels(HWND window) {
   return shown;
 }
 
+bool WaitUntilOnScreen(HWND window, POINT client) {
+  return PumpUntil([&] {
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    const win32::WindowDc display(nullptr);
+    const COLORREF shown = GetPixel(display.get(), screen.x, screen.y);
+    const std::uint32_t onScreen = (GetRValue(shown) << 16) | (GetGValue(shown) << 8) | GetBValue(shown);
+    return onScreen == ShownPixels(window).At(client.x, client.y);
+  });
+}
+
 void MoveMouseTo(HWND window) {
   RECT area{};
   GetWindowRect(window, &area);

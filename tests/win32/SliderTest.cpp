@@ -70,6 +70,8 @@ class SliderTest : public ::testing::Test {
     SetWindowPos(host_.Handle(), HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     SetForegroundWindow(host_.Handle());
     PumpUntil([&] { return GetForegroundWindow() == host_.Handle(); });
+    // Under Wine the page's first paint, made before it was shown, never reaches its surface.
+    RedrawWindow(host_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT client{};
     GetClientRect(host_.Handle(), &client);
     normal_ = MakePicture(client.right, client.bottom, [](int, int) { return kTrack; });
@@ -85,12 +87,16 @@ class SliderTest : public ::testing::Test {
                   const wchar_t* thumb = L"thumb.png") {
     pictures_ = {normal_.get(), nullptr, nullptr, down_.get(), disabledTrack ? disabled_.get() : nullptr};
     pictures_.layout = &layout_;
-    SkinSliderSpec spec{kSliderId, u"SLIDER_TEST", u"SLIDER", &pictures_, host_.Handle()};
-    spec.thumbFile = Fixture(thumb);
-    spec.disabledThumbFile = Fixture(L"thumb_disabled.png");
-    spec.overThumbFile = Fixture(L"thumb_over.png");
-    spec.minimum = minimum;
-    spec.maximum = maximum;
+    const SkinSliderSpec spec{.controlId = kSliderId,
+                              .section = u"SLIDER_TEST",
+                              .key = u"SLIDER",
+                              .pictures = &pictures_,
+                              .parent = host_.Handle(),
+                              .thumbFile = Fixture(thumb),
+                              .disabledThumbFile = Fixture(L"thumb_disabled.png"),
+                              .overThumbFile = Fixture(L"thumb_over.png"),
+                              .minimum = minimum,
+                              .maximum = maximum};
     ASSERT_TRUE(CreateSkinSlider(slider, spec));
     UpdateWindow(slider.Handle());
   }
@@ -152,10 +158,14 @@ TEST_F(SliderTest, TheThumbAndTheFilledTrackShowTheValue) {
   for (const auto& c : cases) {
     slider.SetSliderPos(c.value);
     const DrawnButton shown = ShownOnceAt(slider, c.thumbLeft, kThumbRow, kThumb);
-    if (c.thumbLeft > 0) EXPECT_EQ(shown.At(c.thumbLeft - 1, kThumbRow), kFill) << "value " << c.value;
+    if (c.thumbLeft > 0) {
+      EXPECT_EQ(shown.At(c.thumbLeft - 1, kThumbRow), kFill) << "value " << c.value;
+    }
     EXPECT_EQ(shown.At(c.thumbLeft, kThumbRow), kThumb) << "value " << c.value;
     EXPECT_EQ(shown.At(c.thumbLeft + 19, kThumbRow), kThumb) << "value " << c.value;
-    if (c.thumbLeft + 20 < 240) EXPECT_EQ(shown.At(c.thumbLeft + 20, kThumbRow), kTrack) << "value " << c.value;
+    if (c.thumbLeft + 20 < 240) {
+      EXPECT_EQ(shown.At(c.thumbLeft + 20, kThumbRow), kTrack) << "value " << c.value;
+    }
     EXPECT_EQ(shown.At(0, kBelowThumbRow), kFill) << "the thumb's transparent half shows the track, value " << c.value;
     EXPECT_EQ(shown.At(c.fillEnd - 1, kBelowThumbRow), kFill) << "value " << c.value;
     EXPECT_EQ(shown.At(c.fillEnd, kBelowThumbRow), kTrack) << "value " << c.value;
@@ -299,7 +309,12 @@ class SkinnedSliderTest : public SliderTest {
           << win32::Wide(state.key);
     }
     pictures_ = {pageNormal_.get(), nullptr, nullptr, pageDown_.get(), pageDisabled_.get()};
-    SkinSliderSpec spec{kSliderId, u"CPI_SETTING", u"SLIDER_X", &pictures_, host_.Handle()};
+    SkinSliderSpec spec;
+    spec.controlId = kSliderId;
+    spec.section = u"CPI_SETTING";
+    spec.key = u"SLIDER_X";
+    spec.pictures = &pictures_;
+    spec.parent = host_.Handle();
     spec.maximum = 119;
     ASSERT_TRUE(CreateSkinSlider(slider, WithSkinThumbs(spec, folder)));
     slider.SetSliderPos(60);
@@ -310,6 +325,14 @@ class SkinnedSliderTest : public SliderTest {
   UniqueBitmap pageDown_;
   UniqueBitmap pageDisabled_;
 };
+
+// Once the screen shows the whole slider as drawn: its thumb and both ends of its track.
+void Screenshot(const CPngHSliderBar& slider, const std::u16string& name) {
+  for (const POINT point : {POINT{2, 10}, POINT{120, 10}, POINT{237, 10}, POINT{0, 0}}) {
+    EXPECT_TRUE(WaitUntilOnScreen(slider.Handle(), point)) << win32::Wide(name);
+  }
+  SaveWindowPicture(slider.Handle(), name);
+}
 
 // Within a few steps of each channel: the thumbs are smoothed pictures.
 bool Near(std::uint32_t shown, std::uint32_t wanted) {
@@ -333,20 +356,20 @@ TEST_F(SkinnedSliderTest, ThePageSliderDrawsItsGrooveAndRoundThumbInEachState) {
   EXPECT_EQ(shown.At(110, 0), kPanel) << "the thumb's corner is transparent";
   EXPECT_EQ(shown.At(50, 10), kAccent) << "the groove is filled up to the thumb";
   EXPECT_NE(shown.At(200, 10), kAccent) << "and empty beyond it";
-  SaveWindowPicture(slider.Handle(), u"slider_normal.bmp");
+  Screenshot(slider, u"slider_normal.bmp");
 
   PointerTo(OnScreen(slider.Handle(), 120, 10));
   ASSERT_TRUE(PumpUntil([&] { return slider.IsHovered(); }));
   PumpUntil([&] { return Near(ShownPixels(slider.Handle()).At(120, 10), kAccent); });
   EXPECT_TRUE(Near(ShownPixels(slider.Handle()).At(120, 10), kAccent)) << "the hovered thumb's accent centre";
-  SaveWindowPicture(slider.Handle(), u"slider_hover.bmp");
+  Screenshot(slider, u"slider_hover.bmp");
 
   PointerAway();
   EnableWindow(slider.Handle(), FALSE);
-  shown = ShownOnceAt(slider, 50, 10, 0x1D1F25);
-  EXPECT_EQ(shown.At(50, 10), 0x1D1F25u) << "the dimmed groove, no fill";
+  shown = ShownOnceAt(slider, 50, 10, 0x23272E);
+  EXPECT_EQ(shown.At(50, 10), 0x23272Eu) << "the dimmed groove, no fill";
   EXPECT_NE(shown.At(120, 10), kWhite) << "the dimmed thumb";
-  SaveWindowPicture(slider.Handle(), u"slider_disabled.bmp");
+  Screenshot(slider, u"slider_disabled.bmp");
 }
 
 TEST_F(SkinnedSliderTest, TheKeyboardStepsTheValueAndAScreenReaderNamesTheSlider) {
@@ -364,7 +387,7 @@ TEST_F(SkinnedSliderTest, TheKeyboardStepsTheValueAndAScreenReaderNamesTheSlider
     ASSERT_TRUE(PumpUntil([&] { return host_.changes.size() > before; })) << "key " << step.key;
     EXPECT_EQ(host_.changes.back(), (SliderHost::Change{step.value, kSliderId})) << "key " << step.key;
   }
-  SaveWindowPicture(slider.Handle(), u"slider_keyboard_focus.bmp");
+  Screenshot(slider, u"slider_keyboard_focus.bmp");
   const ReadControl read = ReadFromAnotherProcess(host_.Handle())[slider.Handle()];
   EXPECT_EQ(read.name, L"X resolution");
   EXPECT_EQ(read.role, ROLE_SYSTEM_SLIDER);
