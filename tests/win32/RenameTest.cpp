@@ -65,7 +65,7 @@ class RenameTest : public ::testing::Test {
     editor->SetColours(RGB(255, 255, 255), RGB(17, 19, 23));
     editor->SetBackgroundFromPicture(host_.NormalPicture(), {kOverTheGroove.left, kOverTheGroove.top});
     EXPECT_TRUE(editor->Create(host_.Handle(), kOverTheGroove));
-    editor->StartEditing(6, 6);
+    editor->StartEditing(8, 11);  // an edit box as tall as its line, in the middle
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == editor->EditBox(); }));
     return editor;
   }
@@ -88,6 +88,13 @@ class RenameTest : public ::testing::Test {
 
   void WaitUntilDone(std::size_t count = 1) {
     ASSERT_TRUE(PumpUntil([&] { return host_.done.size() >= count; }));
+  }
+
+  static bool HasSelection(const CRename& editor) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(editor.EditBox(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start != end;
   }
 
   static WPARAM Of(const std::unique_ptr<CRename>& editor) { return reinterpret_cast<WPARAM>(editor.get()); }
@@ -168,6 +175,7 @@ TEST_F(RenameTest, ANameOf255CharactersIsKeptWholeAndNoLonger) {
   auto editor = OpenEditor(name, false, 255);
   EXPECT_EQ(EditText(*editor), name);
   PressKey(VK_END);
+  ASSERT_TRUE(PumpUntil([&] { return !HasSelection(*editor); }));
   Type(*editor, u"z", name);
   PressKey(VK_RETURN);
   WaitUntilDone();
@@ -187,12 +195,13 @@ TEST_F(RenameTest, TheCurrentEditorIsNeverOneThatIsGone) {
 TEST_F(RenameTest, TheEditorLooksDrawnOnThePictureBehindIt) {
   auto editor = OpenEditor(u"Macro 12", false);
   PressKey(VK_END);
+  ASSERT_TRUE(PumpUntil([&] { return !HasSelection(*editor); }));
   ASSERT_TRUE(PumpUntil([&] { return ShownPixels(editor->Handle()).At(200, 20) == 0x323842u; }))
       << "the groove of the picture shows through, in its place";
   const DrawnButton shown = ShownPixels(editor->Handle());
   EXPECT_EQ(shown.At(2, 2), 0x191C22u) << "the panel around the edit box";
-  EXPECT_EQ(shown.At(280, 30), 0x191C22u) << "and inside it, where no letter is";
-  for (const POINT point : {POINT{2, 2}, POINT{200, 20}, POINT{14, 18}}) {
+  EXPECT_EQ(shown.At(270, 25), 0x191C22u) << "and inside it, where no letter is";
+  for (const POINT point : {POINT{2, 2}, POINT{200, 20}, POINT{14, 20}}) {
     EXPECT_TRUE(WaitUntilOnScreen(editor->Handle(), point));
   }
   EXPECT_TRUE(WaitUntilOnScreen(host_.Handle(), {30, 120}));
