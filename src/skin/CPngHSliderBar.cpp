@@ -136,7 +136,7 @@ void CPngHSliderBar::UpdateHover(POINT point) {
 
 // The pointer is followed by holding the capture while it is over the slider; once it is
 // over another window with the button up, the capture goes and the thumb is no longer hovered.
-void CPngHSliderBar::TrackPointerOutside(POINT point) {
+void CPngHSliderBar::FollowPointer(POINT point) {
   if (GetCapture() != Handle()) {
     if (GetActiveWindow() != nullptr && GetParent(Handle()) != nullptr) SetCapture(Handle());
     return;
@@ -157,7 +157,7 @@ bool CPngHSliderBar::OnMouse(const win32::MouseInput& input) {
       UpdateHover(input.point);
       return false;
     case win32::MouseAction::Move: {
-      TrackPointerOutside(input.point);
+      FollowPointer(input.point);
       UpdateHover(input.point);
       if (!dragging_) return true;
       const int value = Track().ValueAt(input.point.x);

@@ -60,7 +60,7 @@ class CPngHSliderBar : public win32::Control {
   void Draw(HDC surface, const RECT& client) const;
   const PngPicture& ThumbPicture() const;
   void UpdateHover(POINT point);
-  void TrackPointerOutside(POINT point);
+  void FollowPointer(POINT point);
   void Report(int value) const;
   void Redraw();
 

@@ -31,6 +31,7 @@ class CRename : public CDialog {
 
   // Creates the editor as a child of the parent over the area (parent client coordinates).
   bool Create(HWND parent, const RECT& area);
+  const RECT& Area() const { return area_; }
   // The editor editing now; nullptr when none is.
   static CRename* Current();
 
