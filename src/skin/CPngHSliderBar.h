@@ -4,7 +4,7 @@
 // disabled, and while hovered or dragged). The slider never moves by itself: the pointer
 // and the arrow keys ask for a value with WM_SLIDER_CHANGED, and its parent sets the value
 // with SetSliderPos. A screen reader hears it as a slider named from the language's list
-// of names for controls without text.
+// of names for controls without text, with its value.
 
 #include "skin/BackBuffer.h"
 #include "skin/PngPicture.h"
@@ -54,6 +54,7 @@ class CPngHSliderBar : public win32::Control {
   bool OnEnable(bool enabled) override;
   bool OnDestroy() override;
   win32::AccessibleDescription Describe() const override;
+  std::wstring AccessibleValue() const override { return std::to_wstring(value_); }
 
  private:
   SliderTrack Track() const;

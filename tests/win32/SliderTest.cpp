@@ -392,6 +392,12 @@ TEST_F(SkinnedSliderTest, TheKeyboardStepsTheValueAndAScreenReaderNamesTheSlider
   EXPECT_EQ(read.name, L"X resolution");
   EXPECT_EQ(read.role, ROLE_SYSTEM_SLIDER);
   EXPECT_NE(read.state & STATE_SYSTEM_FOCUSED, 0);
+  const win32::ComPtr<IAccessible> object = AccessibleOf(slider.Handle());
+  ASSERT_TRUE(object);
+  BSTR value = nullptr;
+  ASSERT_EQ(object->get_accValue(ChildId(CHILDID_SELF), &value), S_OK);
+  EXPECT_EQ(std::wstring(value, SysStringLen(value)), L"11") << "the value the page set last";
+  SysFreeString(value);
 }
 
 }  // namespace
