@@ -192,6 +192,30 @@ TEST_F(RenameTest, TheCurrentEditorIsNeverOneThatIsGone) {
   EXPECT_EQ(CRename::Current(), nullptr);
 }
 
+// Every pixel of the editor that differs from the picture under it, but for the caret's
+// place at the edit box's left edge.
+int TracesOverThePicture(const CRename& editor, HBITMAP picture) {
+  const DrawnButton shown = ShownPixels(editor.Handle());
+  const int height = static_cast<int>(shown.pixels.size()) / shown.width;
+  int traces = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (x >= 6 && x <= 12) continue;
+      if (shown.At(x, y) != PixelOf(picture, editor.Area().left + x, editor.Area().top + y)) ++traces;
+    }
+  }
+  return traces;
+}
+
+TEST_F(RenameTest, DeletedTextLeavesNoTraceOnThePicture) {
+  auto editor = OpenEditor(u"", false);
+  Type(*editor, u"WWWWWWWW", u"WWWWWWWW");
+  ASSERT_GT(TracesOverThePicture(*editor, host_.NormalPicture()), 0) << "the letters show";
+  Type(*editor, u"\b\b\b\b\b\b\b\b", u"");
+  EXPECT_TRUE(PumpUntil([&] { return TracesOverThePicture(*editor, host_.NormalPicture()) == 0; }))
+      << TracesOverThePicture(*editor, host_.NormalPicture()) << " pixels still differ from the picture";
+}
+
 TEST_F(RenameTest, TheEditorLooksDrawnOnThePictureBehindIt) {
   auto editor = OpenEditor(u"Macro 12", false);
   PressKey(VK_END);
