@@ -302,7 +302,7 @@ def slider_groove(draw, box, state):
 
 
 def sliders(layout):
-    return [child.tag for child in layout.section if child.tag.startswith("SLIDER_")]
+    return [child.tag for child in layout.section if child.tag.startswith("SLIDER_") and child.tag != "SLIDER_PREVIEW"]
 
 
 def pages(root, folder):
@@ -325,6 +325,19 @@ def pages(root, folder):
             draw_face(ImageDraw.Draw(image), FACES[state], state)
             image.save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
     no_mouse_card(Layout(root, PAGES[0][0]), folder)
+
+
+def slider_preview(root, folder):
+    """A strip of the performance page's panel holding a slider, in the three states a
+    slider cuts its track from."""
+    layout = Layout(root, "SLIDER_PREVIEW")
+    size = layout.size()
+    for state in ("normal", "down", "disable"):
+        image = Image.new("RGB", size, PANEL)
+        draw = ImageDraw.Draw(image)
+        for key in sliders(layout):
+            slider_groove(draw, layout.box(key), state)
+        image.save(os.path.join(folder, f"slider_preview_{state}.bmp"), "BMP")
 
 
 def slider_thumb(path, fill, ring, centre=None):
@@ -506,6 +519,7 @@ def main():
     main_window(root, main_folder)
     pages(root, main_folder)
     slider_thumbs(main_folder)
+    slider_preview(root, main_folder)
     message_dialog(root, "WarnDlg", popups, "warn")
     message_dialog(root, "HookDlg", popups, "hook",
                    lambda draw, layout: capture_field(draw, layout.box("CAPTURE")))

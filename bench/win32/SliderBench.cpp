@@ -50,13 +50,13 @@ int main() {
   SetWindowPos(page.Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   const std::u16string skinFolder = page.PictureFolder();
   UniqueBitmap normal, down, disabled;
-  LoadPicture(skinFolder + Skin().skin.LookupText(u"CPI_SETTING", u"NORMAL"), normal);
-  LoadPicture(skinFolder + Skin().skin.LookupText(u"CPI_SETTING", u"DOWN"), down);
-  LoadPicture(skinFolder + Skin().skin.LookupText(u"CPI_SETTING", u"DISABLE"), disabled);
+  LoadPicture(skinFolder + Skin().skin.LookupText(u"SLIDER_PREVIEW", u"NORMAL"), normal);
+  LoadPicture(skinFolder + Skin().skin.LookupText(u"SLIDER_PREVIEW", u"DOWN"), down);
+  LoadPicture(skinFolder + Skin().skin.LookupText(u"SLIDER_PREVIEW", u"DISABLE"), disabled);
   const SkinSection pictures{normal.get(), nullptr, nullptr, down.get(), disabled.get()};
   SkinSliderSpec spec;
   spec.controlId = 1000;
-  spec.section = u"CPI_SETTING";
+  spec.section = u"SLIDER_PREVIEW";
   spec.key = u"SLIDER_X";
   spec.pictures = &pictures;
   spec.parent = page.Handle();

@@ -15,7 +15,7 @@
 namespace vespera::test {
 namespace {
 
-constexpr RECT kOverTheGroove{40, 150, 330, 190};  // across the performance page's slider groove
+constexpr RECT kOverTheEdge{40, 80, 330, 120};  // across the top edge of the page's panel
 constexpr NumberLimits kWaitLimits{1, 16776704};
 
 // The performance page's face as the owner of an editor: it keeps what the editor tells it.
@@ -63,8 +63,8 @@ class RenameTest : public ::testing::Test {
     editor->SetLimits(kWaitLimits);
     editor->SetMaxLength(maxLength);
     editor->SetColours(RGB(255, 255, 255), RGB(17, 19, 23));
-    editor->SetBackgroundFromPicture(host_.NormalPicture(), {kOverTheGroove.left, kOverTheGroove.top});
-    EXPECT_TRUE(editor->Create(host_.Handle(), kOverTheGroove));
+    editor->SetBackgroundFromPicture(host_.NormalPicture(), {kOverTheEdge.left, kOverTheEdge.top});
+    EXPECT_TRUE(editor->Create(host_.Handle(), kOverTheEdge));
     editor->StartEditing(8, 11);  // an edit box as tall as its line, in the middle
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == editor->EditBox(); }));
     return editor;
@@ -217,15 +217,18 @@ TEST_F(RenameTest, DeletedTextLeavesNoTraceOnThePicture) {
 }
 
 TEST_F(RenameTest, TheEditorLooksDrawnOnThePictureBehindIt) {
+  constexpr std::uint32_t kPageBackground = 0x15171C;
+  constexpr std::uint32_t kPanel = 0x191C22;
+  constexpr std::uint32_t kAccentLine = 0x35C8FF;  // along the panel's top edge, from 44 to 156
   auto editor = OpenEditor(u"Macro 12", false);
   PressKey(VK_END);
   ASSERT_TRUE(PumpUntil([&] { return !HasSelection(*editor); }));
-  ASSERT_TRUE(PumpUntil([&] { return ShownPixels(editor->Handle()).At(200, 20) == 0x323842u; }))
-      << "the groove of the picture shows through, in its place";
+  ASSERT_TRUE(PumpUntil([&] { return ShownPixels(editor->Handle()).At(100, 16) == kAccentLine; }))
+      << "the panel's accent line shows through the edit box, in its place";
   const DrawnButton shown = ShownPixels(editor->Handle());
-  EXPECT_EQ(shown.At(2, 2), 0x191C22u) << "the panel around the edit box";
-  EXPECT_EQ(shown.At(270, 25), 0x191C22u) << "and inside it, where no letter is";
-  for (const POINT point : {POINT{2, 2}, POINT{200, 20}, POINT{14, 20}}) {
+  EXPECT_EQ(shown.At(2, 2), kPageBackground) << "the page around the edit box";
+  EXPECT_EQ(shown.At(270, 25), kPanel) << "and the panel inside it, where no letter is";
+  for (const POINT point : {POINT{2, 2}, POINT{100, 16}, POINT{14, 20}}) {
     EXPECT_TRUE(WaitUntilOnScreen(editor->Handle(), point));
   }
   EXPECT_TRUE(WaitUntilOnScreen(host_.Handle(), {30, 120}));

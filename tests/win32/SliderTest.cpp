@@ -1,7 +1,7 @@
 // The picture slider with real mouse and keyboard input, read from the pixels it shows: the
 // thumb and the filled track for a value, clicks, drags and hovering, the disabled look, a
 // thumb that will not load, ranges without room to step, the keyboard and a screen reader,
-// and the performance page's own skin.
+// and the skin's own slider pictures.
 #include "skin/CBaseDlg.h"
 #include "skin/CPngHSliderBar.h"
 
@@ -294,7 +294,7 @@ TEST_F(SliderTest, RangesWithoutRoomToStepReportValuesInsideThem) {
   }
 }
 
-// --- the performance page's own skin ---
+// --- the skin's slider: its groove in the three state pictures and its PNG thumbs ---
 
 class SkinnedSliderTest : public SliderTest {
  protected:
@@ -305,13 +305,13 @@ class SkinnedSliderTest : public SliderTest {
       UniqueBitmap& picture;
     } states[] = {{u"NORMAL", pageNormal_}, {u"DOWN", pageDown_}, {u"DISABLE", pageDisabled_}};
     for (const auto& state : states) {
-      ASSERT_EQ(LoadPicture(folder + Skin().skin.LookupText(u"CPI_SETTING", state.key), state.picture), 0)
+      ASSERT_EQ(LoadPicture(folder + Skin().skin.LookupText(u"SLIDER_PREVIEW", state.key), state.picture), 0)
           << win32::Wide(state.key);
     }
     pictures_ = {pageNormal_.get(), nullptr, nullptr, pageDown_.get(), pageDisabled_.get()};
     SkinSliderSpec spec;
     spec.controlId = kSliderId;
-    spec.section = u"CPI_SETTING";
+    spec.section = u"SLIDER_PREVIEW";
     spec.key = u"SLIDER_X";
     spec.pictures = &pictures_;
     spec.parent = host_.Handle();
