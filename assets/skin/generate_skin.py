@@ -302,7 +302,7 @@ def slider_groove(draw, box, state):
 
 
 def sliders(layout):
-    return [child.tag for child in layout.section if child.tag.startswith("SLIDER_") and child.tag != "SLIDER_PREVIEW"]
+    return [child.tag for child in layout.section if child.tag.startswith("SLIDER_")]
 
 
 def pages(root, folder):
