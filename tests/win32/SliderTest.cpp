@@ -77,24 +77,27 @@ class SliderTest : public ::testing::Test {
     normal_ = MakePicture(client.right, client.bottom, [](int, int) { return kTrack; });
     down_ = MakePicture(client.right, client.bottom, [](int, int) { return kFill; });
     disabled_ = MakePicture(client.right, client.bottom, [](int, int) { return kDisabledTrack; });
-    layout_.LoadBytes("<SKIN><SLIDER_TEST><SLIDER>slider,20,40,240,20,,0</SLIDER></SLIDER_TEST></SKIN>");
+    layout_.LoadBytes(
+        "<SKIN><SLIDER_TEST><SLIDER>slider,20,40,240,20,,0</SLIDER><TALL>slider,20,80,240,30,,0</TALL></SLIDER_TEST>"
+        "</SKIN>");
     layout_.Parse();
     PointerAway();
   }
 
-  // A 240 x 20 slider with the 20 x 20 fixture thumbs.
+  // A 240 x 20 slider (or the 30-high TALL one) with the 20 x 20 fixture thumbs.
   void MakeSlider(CPngHSliderBar& slider, int minimum, int maximum, bool disabledTrack = true,
-                  const wchar_t* thumb = L"thumb.png") {
+                  const wchar_t* thumb = L"thumb.png", const char16_t* key = u"SLIDER", bool thumbAtTop = false) {
     pictures_ = {normal_.get(), nullptr, nullptr, down_.get(), disabledTrack ? disabled_.get() : nullptr};
     pictures_.layout = &layout_;
     const SkinSliderSpec spec{.controlId = kSliderId,
                               .section = u"SLIDER_TEST",
-                              .key = u"SLIDER",
+                              .key = key,
                               .pictures = &pictures_,
                               .parent = host_.Handle(),
                               .thumbFile = Fixture(thumb),
                               .disabledThumbFile = Fixture(L"thumb_disabled.png"),
                               .overThumbFile = Fixture(L"thumb_over.png"),
+                              .thumbAtTop = thumbAtTop,
                               .minimum = minimum,
                               .maximum = maximum};
     ASSERT_TRUE(CreateSkinSlider(slider, spec));
@@ -169,6 +172,21 @@ TEST_F(SliderTest, TheThumbAndTheFilledTrackShowTheValue) {
     EXPECT_EQ(shown.At(0, kBelowThumbRow), kFill) << "the thumb's transparent half shows the track, value " << c.value;
     EXPECT_EQ(shown.At(c.fillEnd - 1, kBelowThumbRow), kFill) << "value " << c.value;
     EXPECT_EQ(shown.At(c.fillEnd, kBelowThumbRow), kTrack) << "value " << c.value;
+  }
+}
+
+TEST_F(SliderTest, InATallerSliderTheThumbSitsAtTheBottomOrAtTheTop) {
+  const struct {
+    bool atTop;
+    int thumbRow;  // a row of the thumb's opaque top half
+    int otherRow;
+  } cases[] = {{false, 15, 5}, {true, 5, 25}};  // 30 high: the thumb from row 10, or from row 0
+  for (const auto& c : cases) {
+    CPngHSliderBar slider;
+    MakeSlider(slider, 0, 119, true, L"thumb.png", u"TALL", c.atTop);
+    const DrawnButton shown = ShownOnceAt(slider, 5, c.thumbRow, kThumb);
+    EXPECT_EQ(shown.At(5, c.thumbRow), kThumb) << (c.atTop ? "at the top" : "at the bottom");
+    EXPECT_EQ(shown.At(5, c.otherRow), kFill) << (c.atTop ? "at the top" : "at the bottom");
   }
 }
 
