@@ -56,10 +56,19 @@ class RenameTest : public ::testing::Test {
     RedrawWindow(host_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   }
 
+  struct Kind {
+    bool numeric = false;
+    bool filter = true;
+    bool password = false;
+  };
   std::unique_ptr<CRename> OpenEditor(std::u16string_view text, bool numeric, int maxLength = 0) {
+    return OpenEditor(text, Kind{.numeric = numeric}, maxLength);
+  }
+  std::unique_ptr<CRename> OpenEditor(std::u16string_view text, const Kind& kind, int maxLength = 0) {
     auto editor = std::make_unique<CRename>();
     editor->SetText(text);
-    editor->SetNumeric(numeric);
+    editor->SetNumeric(kind.numeric, kind.filter);
+    editor->SetPassword(kind.password);
     editor->SetLimits(kWaitLimits);
     editor->SetMaxLength(maxLength);
     editor->SetColours(RGB(255, 255, 255), RGB(17, 19, 23));
@@ -107,16 +116,19 @@ TEST_F(RenameTest, EnterCommitsANumberHeldToItsLimits) {
     const char16_t* keys;
     const char16_t* shown;
     const char16_t* committed;
+    bool filter = true;
   } cases[] = {
       {u"99999999", u"99999999", u"16776704"},  // above the longest wait
       {u"\b", u"", u"1"},                        // empty: 0, raised to the shortest
       {u"4x2", u"42", u"42"},                    // the filter keeps letters out
       {u"-7", u"-7", u"1"},                      // a minus over the whole selected text
       {u"2.5.", u"2.5", u"2.5"},                 // one dot only
+      {u"7a-3", u"73", u"73", false},            // without the filter: the edit box's digits only
+      {u"99999999", u"99999999", u"16776704", false},
   };
   for (const auto& c : cases) {
     host_.done.clear();
-    auto editor = OpenEditor(u"100", true);
+    auto editor = OpenEditor(u"100", Kind{.numeric = true, .filter = c.filter});
     EXPECT_EQ(CRename::Current(), editor.get());
     Type(*editor, c.keys, c.shown);
     PressKey(VK_RETURN);
@@ -127,6 +139,15 @@ TEST_F(RenameTest, EnterCommitsANumberHeldToItsLimits) {
     EXPECT_EQ(editor->EditBox(), nullptr);
     EXPECT_EQ(CRename::Current(), nullptr);
   }
+}
+
+TEST_F(RenameTest, APasswordIsHiddenWhileTypedAndCommittedAsTyped) {
+  auto editor = OpenEditor(u"", Kind{.password = true});
+  EXPECT_NE(SendMessageW(editor->EditBox(), EM_GETPASSWORDCHAR, 0, 0), 0);
+  Type(*editor, u"Secret9", u"Secret9");
+  PressKey(VK_RETURN);
+  WaitUntilDone();
+  EXPECT_EQ(editor->Text(), u"Secret9");
 }
 
 TEST_F(RenameTest, EscapeCancelsAndKeepsTheOldText) {
