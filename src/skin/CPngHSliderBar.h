@@ -34,7 +34,10 @@ class CPngHSliderBar : public win32::Control {
   // The track's pictures, cut at the slider's place from its dialog's pictures.
   void CutTrack(const SkinSection& pictures);
 
+  // Redraws when the range changes and brings the value into it; a reversed range is
+  // taken in order.
   void SetSliderRange(int minimum, int maximum);
+  // Shows the value as given, even outside the range (the thumb then stays at that end).
   void SetSliderPos(int value);
   int Value() const { return value_; }
   int Minimum() const { return minimum_; }
