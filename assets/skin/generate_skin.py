@@ -284,21 +284,85 @@ def content_panel(draw, box):
     draw.line([(left + CORNER + 8, top), (left + CORNER + 120, top)], fill=ACCENT, width=2)
 
 
+# A slider's groove in each state picture: empty in the normal one, filled in the down one
+# (the slider shows it up to its thumb), dimmed in the disabled one.
+SLIDER_GROOVE = {"normal": QUIET_OVER, "down": ACCENT, "disable": (35, 39, 46)}
+SLIDER_GROOVE_HEIGHT = 6
+SLIDER_THUMB = 20
+
+
+def slider_groove(draw, box, state):
+    """A rounded groove along the slider's middle, from one thumb centre's travel end to the other."""
+    left, top, right, bottom = box
+    middle = (top + bottom) // 2
+    half = SLIDER_GROOVE_HEIGHT // 2
+    inset = SLIDER_THUMB // 2 - half
+    draw.rounded_rectangle([left + inset, middle - half, right - 1 - inset, middle + half - 1], radius=half,
+                           fill=SLIDER_GROOVE[state])
+
+
+def sliders(layout):
+    return [child.tag for child in layout.section if child.tag.startswith("SLIDER_")]
+
+
 def pages(root, folder):
-    """The three pages' normal pictures (the state pictures come with the pages' controls),
-    and the card shown while no mouse is attached."""
+    """The three pages' pictures (a page with sliders also has their down and disabled
+    pictures; the other state pictures come with the pages' controls), and the card shown
+    while no mouse is attached."""
     for section, prefix in PAGES:
         layout = Layout(root, section)
         size = layout.size()
+        slider_keys = sliders(layout)
 
-        def draw_face(draw, _face, _state, layout=layout):
+        def draw_face(draw, _face, state, layout=layout, slider_keys=slider_keys):
             status_chip(draw, layout.box("STATUS"))
             content_panel(draw, layout.box("PANEL"))
+            for key in slider_keys:
+                slider_groove(draw, layout.box(key), state)
 
-        image = page_body(size)
-        draw_face(ImageDraw.Draw(image), FACES["normal"], "normal")
-        image.save(os.path.join(folder, f"{prefix}_normal.bmp"), "BMP")
+        for state in ("normal", "down", "disable") if slider_keys else ("normal",):
+            image = page_body(size)
+            draw_face(ImageDraw.Draw(image), FACES[state], state)
+            image.save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
     no_mouse_card(Layout(root, PAGES[0][0]), folder)
+
+
+def slider_preview(root, folder):
+    """A strip of the performance page's panel holding a slider, in the three states a
+    slider cuts its track from."""
+    layout = Layout(root, "SLIDER_PREVIEW")
+    size = layout.size()
+    for state in ("normal", "down", "disable"):
+        image = Image.new("RGB", size, PANEL)
+        draw = ImageDraw.Draw(image)
+        for key in sliders(layout):
+            slider_groove(draw, layout.box(key), state)
+        image.save(os.path.join(folder, f"slider_preview_{state}.bmp"), "BMP")
+
+
+def slider_thumb(path, fill, ring, centre=None):
+    """A round thumb with a ring, drawn large and scaled down so its edge blends into
+    whatever lies under it."""
+    scale = 8
+    size = SLIDER_THUMB * scale
+    image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.ellipse([scale, scale, size - 1 - scale, size - 1 - scale], fill=ring)
+    inner = 4 * scale
+    draw.ellipse([inner, inner, size - 1 - inner, size - 1 - inner], fill=fill)
+    if centre is not None:
+        dot = 8 * scale
+        draw.ellipse([dot, dot, size - 1 - dot, size - 1 - dot], fill=centre)
+    image.resize((SLIDER_THUMB, SLIDER_THUMB), Image.LANCZOS).save(path, "PNG")
+
+
+def slider_thumbs(folder):
+    """The thumbs the sliders draw over their grooves: normal, hovered or dragged, disabled."""
+    icons = os.path.join(folder, "Icon")
+    os.makedirs(icons, exist_ok=True)
+    slider_thumb(os.path.join(icons, "SliderBar.png"), WHITE + (255,), ACCENT + (255,))
+    slider_thumb(os.path.join(icons, "SliderBarOver.png"), WHITE + (255,), ACCENT_OVER + (255,), ACCENT + (255,))
+    slider_thumb(os.path.join(icons, "SliderBarDisable.png"), GLYPH_DISABLED + (255,), QUIET_DISABLED + (255,))
 
 
 def no_mouse_card(layout, folder):
@@ -659,6 +723,8 @@ def main():
     os.makedirs(main_folder, exist_ok=True)
     main_window(root, main_folder)
     pages(root, main_folder)
+    slider_thumbs(main_folder)
+    slider_preview(root, main_folder)
     message_dialog(root, "WarnDlg", popups, "warn")
     message_dialog(root, "HookDlg", popups, "hook",
                    lambda draw, layout: capture_field(draw, layout.box("CAPTURE")))

@@ -3,7 +3,7 @@
 // runs and resumes when it has closed. Everything happens in InitInstance, which runs the
 // main window modally and then ends the program (no message loop follows).
 
-#include "config_app/GdiplusSession.h"
+#include "skin/GdiplusSession.h"
 #include "device/HidBinding.h"
 #include "wintk/BaseWindow.h"
 #include "wintk/CApplication.h"

@@ -173,7 +173,17 @@ class AccessibleObject final : public IAccessible {
   }
 
   // Not offered: values, descriptions, help, shortcuts, selection and navigation.
-  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT, BSTR* value) override { return NotOffered(value); }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    return Guarded([&](AccessibleSource& source) {
+      const std::optional<int> item = ItemOf(source, child);
+      if (!item) return E_INVALIDARG;
+      const std::wstring text = *item == kSelf ? source.AccessibleValue() : std::wstring();
+      if (text.empty()) return static_cast<HRESULT>(DISP_E_MEMBERNOTFOUND);
+      return CopyText(text, value);
+    });
+  }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* text) override { return NotOffered(text); }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* text) override { return NotOffered(text); }
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT, BSTR* text) override { return NotOffered(text); }

@@ -32,6 +32,8 @@ class AccessibleSource {
   // inside the screen reader's call, which waits for it: an action that opens a dialog
   // posts itself and returns.
   virtual void DoDefaultAction() {}
+  // The control's value as a screen reader reads it (a slider's position); empty: none.
+  virtual std::wstring AccessibleValue() const { return {}; }
   virtual void DoItemDefaultAction(int /*index*/) {}
 
  protected:

@@ -86,6 +86,7 @@ std::optional<LRESULT> MessageHandlers::Route(UINT message, WPARAM wParam, LPARA
     case WM_SETFOCUS: return Handled(OnSetFocus(reinterpret_cast<HWND>(wParam)));
     case WM_KILLFOCUS: return Handled(OnKillFocus(reinterpret_cast<HWND>(wParam)));
     case WM_SHOWWINDOW: return Handled(OnShowWindow(wParam != FALSE));
+    case WM_ENABLE: return Handled(OnEnable(wParam != FALSE));
     case WM_DRAWITEM: return Handled(OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)), TRUE);
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_GETOBJECT: return OnGetObject(wParam, static_cast<LONG>(lParam));

@@ -76,6 +76,8 @@ class MessageHandlers {
   virtual bool OnSetFocus(HWND /*previous*/) { return false; }
   virtual bool OnKillFocus(HWND /*next*/) { return false; }
   virtual bool OnShowWindow(bool /*shown*/) { return false; }
+  // The window was enabled or disabled.
+  virtual bool OnEnable(bool /*enabled*/) { return false; }
   // The default forwards owner drawing to the control that owns the item.
   virtual bool OnDrawItem(const DRAWITEMSTRUCT& item);
   virtual std::optional<LRESULT> OnNotify(const NMHDR&) { return std::nullopt; }

@@ -373,6 +373,7 @@ TEST_F(SkinPreviewTest, EveryPictureTheSkinNamesIsThereAtItsDialogsSize) {
       {u"MAIN", u"1920x1080", mainWindow},      {u"WarnDlg", u"PopDlg", statesAndMask},
       {u"InfoDlg", u"PopDlg", statesAndMask},   {u"HookDlg", u"PopDlg", statesAndMask},
       {u"LOAD_KEYBOARD", u"PopDlg", waiting},   {u"LOADING", u"1920x1080", waiting},
+      {u"SLIDER_PREVIEW", u"1920x1080", {u"NORMAL", u"DOWN", u"DISABLE"}},
   };
   for (const auto& s : sections) {
     const RECT size = LayoutRectangle(s.section, u"SIZE");

@@ -112,6 +112,49 @@ DWORD WINAPI WhenWindowAppears::Run(void* self) {
   return 1;
 }
 
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    PumpFor(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+DrawnButton ShownPixels(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  DrawnButton shown;
+  shown.width = client.right;
+  shown.pixels.assign(static_cast<std::size_t>(client.right) * client.bottom, 0);
+  if (shown.pixels.empty()) return shown;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const win32::WindowDc source(window);
+  UniqueBitmap copy(CreateDIBSection(source.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!copy) return shown;
+  {
+    const win32::PictureSurface surface(source.get(), copy.get());
+    BitBlt(surface.get(), 0, 0, client.right, client.bottom, source.get(), 0, 0, SRCCOPY);
+  }
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < shown.pixels.size(); ++i) shown.pixels[i] = pixels[i] & 0x00FFFFFFu;
+  return shown;
+}
+
+bool WaitUntilOnScreen(HWND window, POINT client) {
+  return PumpUntil([&] {
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    const win32::WindowDc display(nullptr);
+    const COLORREF shown = GetPixel(display.get(), screen.x, screen.y);
+    const std::uint32_t onScreen = (GetRValue(shown) << 16) | (GetGValue(shown) << 8) | GetBValue(shown);
+    return onScreen == ShownPixels(window).At(client.x, client.y);
+  });
+}
+
 void MoveMouseTo(HWND window) {
   RECT area{};
   GetWindowRect(window, &area);

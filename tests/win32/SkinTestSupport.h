@@ -41,6 +41,14 @@ DrawnButton DrawButton(CBitmapBtn& button, UINT itemState);
 
 // Takes and dispatches this thread's messages for the time (through dialog pre-translation).
 void PumpFor(std::chrono::milliseconds time);
+// Takes and dispatches this thread's messages until the condition holds or the time-out
+// passes; whether it holds.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+// What a window shows on screen now, 0x00RRGGBB pixels row by row (a DrawnButton's layout).
+DrawnButton ShownPixels(HWND window);
+// Waits until the screen shows what the window drew at its client point (the window's
+// drawing reaches the display a moment later); whether it does.
+bool WaitUntilOnScreen(HWND window, POINT client);
 // Runs the action on another thread once a window with the title exists; joined by Join.
 class WhenWindowAppears {
  public:
