@@ -4,7 +4,7 @@
 // the whole list takes (the row texts built, the list emptied and filled with its drawing
 // suspended, then shown from the top). Prints median and 99th percentile.
 #include "TimingHarness.h"
-#include "config_app/GdiplusSession.h"
+#include "skin/GdiplusSession.h"
 #include "macro_lists/CEventBtnMenu.h"
 #include "macro_lists/core/EventRowText.h"
 #include "skin/CBaseDlg.h"

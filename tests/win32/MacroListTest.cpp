@@ -9,7 +9,7 @@
 #include "macro_lists/core/EventRowText.h"
 #include "macro_lists/core/SlotRowText.h"
 
-#include "config_app/GdiplusSession.h"
+#include "skin/GdiplusSession.h"
 #include "platform/win32/WideText.h"
 #include "skin/MenuSkin.h"
 #include "skin/SkinDocuments.h"
