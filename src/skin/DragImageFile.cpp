@@ -43,11 +43,14 @@ DecodedPicture Decode(const std::u16string& file) {
   }
   win32::ComPtr<IWICBitmapDecoder> decoder;
   win32::ComPtr<IWICBitmapFrameDecode> frame;
-  win32::ComPtr<IWICBitmapSource> converted;
+  // The converter comes from the factory rather than WICConvertBitmapSource: an import of
+  // the codecs library would load it at every start of the program, drag or no drag.
+  win32::ComPtr<IWICFormatConverter> converted;
   if (FAILED(factory->CreateDecoderFromFilename(win32::Wide(file), nullptr, GENERIC_READ,
                                                 WICDecodeMetadataCacheOnDemand, decoder.put())) ||
-      FAILED(decoder->GetFrame(0, frame.put())) ||
-      FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.get(), converted.put()))) {
+      FAILED(decoder->GetFrame(0, frame.put())) || FAILED(factory->CreateFormatConverter(converted.put())) ||
+      FAILED(converted->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                   WICBitmapPaletteTypeCustom))) {
     return {};
   }
   UINT width = 0;
