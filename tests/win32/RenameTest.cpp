@@ -49,11 +49,7 @@ class RenameTest : public ::testing::Test {
   void SetUp() override {
     SkinProgramFolder();
     ASSERT_TRUE(host_.CreateFromTemplate(nullptr, kPopupTemplate));
-    SetWindowPos(host_.Handle(), HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    SetForegroundWindow(host_.Handle());
-    PumpUntil([&] { return GetForegroundWindow() == host_.Handle(); });
-    // Under Wine the page's first paint, made before it was shown, never reaches its surface.
-    RedrawWindow(host_.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ShowPageInFront(host_.Handle());
   }
 
   struct Kind {

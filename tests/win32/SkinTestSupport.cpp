@@ -112,6 +112,13 @@ DWORD WINAPI WhenWindowAppears::Run(void* self) {
   return 1;
 }
 
+void ShowPageInFront(HWND page) {
+  SetWindowPos(page, HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetForegroundWindow(page);
+  PumpUntil([&] { return GetForegroundWindow() == page; });
+  RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {

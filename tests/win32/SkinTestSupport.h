@@ -44,6 +44,10 @@ void PumpFor(std::chrono::milliseconds time);
 // Takes and dispatches this thread's messages until the condition holds or the time-out
 // passes; whether it holds.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+
+// A skinned page shown topmost at (20, 20) in the foreground, and painted once more: under
+// Wine its first paint, made before it was shown, never reaches its surface.
+void ShowPageInFront(HWND page);
 // What a window shows on screen now, 0x00RRGGBB pixels row by row (a DrawnButton's layout).
 DrawnButton ShownPixels(HWND window);
 // Waits until the screen shows what the window drew at its client point (the window's
