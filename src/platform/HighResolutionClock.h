@@ -1,6 +1,7 @@
 #pragma once
 // The high-resolution counter and thread sleeps: QueryPerformanceCounter and Sleep on
-// Windows, the steady clock and sleep_for on the host.
+// Windows, the steady clock and sleep_until on the host. A sleep spins its last moments,
+// so it lasts as long as asked and hardly longer.
 
 #include <cstdint>
 

@@ -4,6 +4,16 @@
 
 namespace vespera {
 
+namespace {
+
+// Sleep ends on a timer tick: under Wine about 0.12 ms late, on Windows up to a whole
+// 15.6 ms tick late. The last two milliseconds of a pause are therefore spun (a yield
+// could give the processor away for a whole time slice), so the mouse's pauses are as long
+// as asked and no longer.
+constexpr std::uint32_t kSpunTailMilliseconds = 2;
+
+}  // namespace
+
 std::int64_t HighResolutionCounter() {
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
@@ -16,6 +26,11 @@ std::int64_t HighResolutionFrequency() {
   return frequency.QuadPart;
 }
 
-void SleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
+void SleepMilliseconds(std::uint32_t milliseconds) {
+  const std::int64_t deadline =
+      HighResolutionCounter() + HighResolutionFrequency() * milliseconds / 1000;
+  if (milliseconds > kSpunTailMilliseconds) Sleep(milliseconds - kSpunTailMilliseconds);
+  while (HighResolutionCounter() < deadline) YieldProcessor();
+}
 
 }  // namespace vespera
