@@ -15,11 +15,15 @@ add_custom_command(
 add_custom_target(vespera_program_icon DEPENDS ${VESPERA_PROGRAM_ICON})
 
 # The data files of the program folder (skin, layout and language documents, pictures).
+# The skin's SW_VERSION is the project's version, as are the version resources and the
+# installer's.
 file(GLOB_RECURSE VESPERA_PROGRAM_DATA CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/program/*)
 set(VESPERA_PROGRAM_DATA_STAMP ${CMAKE_BINARY_DIR}/assets/program_data.stamp)
 add_custom_command(
   OUTPUT ${VESPERA_PROGRAM_DATA_STAMP}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets/program ${VESPERA_PROGRAM_FOLDER}
+  COMMAND ${CMAKE_COMMAND} -DSKIN_FILE=${VESPERA_PROGRAM_FOLDER}/Skins.xml -DVERSION=${PROJECT_VERSION}
+          -P ${PROJECT_SOURCE_DIR}/cmake/StampVersion.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${VESPERA_PROGRAM_DATA_STAMP}
   DEPENDS ${VESPERA_PROGRAM_DATA}
   COMMENT "Copying the program folder's data files")
