@@ -46,6 +46,25 @@ BOOL CALLBACK PostCloseToWarning(HWND window, LPARAM) {
   return TRUE;
 }
 
+// The firmware tips are system message boxes owned by the main window, titled STR_WARN.
+struct OwnedTips {
+  HWND owner;
+  const wchar_t* title;
+};
+
+BOOL CALLBACK PostCloseToTip(HWND window, LPARAM tipsParameter) {
+  const auto& tips = *reinterpret_cast<const OwnedTips*>(tipsParameter);
+  wchar_t className[16] = {};
+  wchar_t title[128] = {};
+  GetClassNameW(window, className, static_cast<int>(std::size(className)));
+  GetWindowTextW(window, title, static_cast<int>(std::size(title)));
+  if (GetWindow(window, GW_OWNER) == tips.owner && wcscmp(className, L"#32770") == 0 &&
+      wcscmp(title, tips.title) == 0) {
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  }
+  return TRUE;
+}
+
 void CloseOpenPopupMenu() {
   if (CBtnMenu* menu = CurrentPopupMenu()) menu->CloseMenu();
 }
@@ -227,6 +246,11 @@ bool CConfigDlg::OnCommand(UINT code, UINT id, HWND control) {
   // without a control; the skinned buttons all have id 0.
   if (id == IDCANCEL && control == nullptr) {
     EndDialog(IDCANCEL);
+    // An open firmware tip would hold the window until someone clicks it, and setup waits
+    // for the program to end: the tip goes too.
+    const std::u16string title = MainText(u"STR_WARN");
+    OwnedTips tips{Handle(), win32::Wide(title)};
+    EnumThreadWindows(GetCurrentThreadId(), PostCloseToTip, reinterpret_cast<LPARAM>(&tips));
     return true;
   }
   if (code == BN_CLICKED && control != nullptr) OnTitleStripCommand(control);

@@ -215,6 +215,26 @@ class InstallerTest(unittest.TestCase):
         with open(os.path.join(self.prefix.data_folder, "Profiles", "Mine.prf"), "wb") as f:
             f.write(b"\xff\xfe" + "[NAME]\r\nPROFILE_NAME=Mine\r\n".encode("utf-16-le"))
 
+    def user_data(self):
+        data = {}
+        for folder in ("Macros", "Profiles"):
+            for path, digest in folder_digest(os.path.join(self.prefix.data_folder, folder)).items():
+                data[os.path.join(folder, path)] = digest
+        return data
+
+    def settled_user_data(self):
+        """The profiles and macros once the programs have stopped writing them (the
+        configuration program saves what it reads from the mouse)."""
+        previous = None
+        settled = 0
+        end = time.monotonic() + 60
+        while settled < 4 and time.monotonic() < end:
+            time.sleep(0.5)
+            current = self.user_data()
+            settled = settled + 1 if current == previous else 0
+            previous = current
+        return previous
+
     def test_silent_install_places_files_shortcut_logon_entry_and_apps_entry(self):
         result = self.prefix.install("/NOSTART")
         self.assertEqual(0, result.returncode, result.stderr)
@@ -267,6 +287,8 @@ class InstallerTest(unittest.TestCase):
         self.assertEqual(0, self.prefix.install().returncode)  # starts the service at the end
         self.assertTrue(self.prefix.has_window(SERVICE_TITLE))
         self.assertTrue(self.prefix.has_window(TRAY_TITLE))
+        # The configuration program greets the mouse and shows its firmware tip (the shipped
+        # updater offers newer firmware): setup's request to close must end it all the same.
         self.prefix.start(os.path.join(self.prefix.install_folder, "VesperaControl.exe"))
         self.assertTrue(self.prefix.has_window(CONFIG_TITLE))
         self.write_user_data()
@@ -275,16 +297,15 @@ class InstallerTest(unittest.TestCase):
         os.remove(os.path.join(self.prefix.install_folder, "Lang", "German", "Strings.xml"))
         with open(os.path.join(self.prefix.install_folder, "Skins.xml"), "wb") as f:
             f.write(b"spoilt")
-        data_before = folder_digest(os.path.join(self.prefix.data_folder, "Macros"))
-        data_before.update(folder_digest(os.path.join(self.prefix.data_folder, "Profiles")))
+        data_before = self.settled_user_data()
 
         self.assertEqual(0, self.prefix.install().returncode)
 
         self.assertTrue(self.prefix.has_no_window(CONFIG_TITLE, 1), "the configuration program still runs")
         self.assertInstalledAsPacked()
-        data_after = folder_digest(os.path.join(self.prefix.data_folder, "Macros"))
-        data_after.update(folder_digest(os.path.join(self.prefix.data_folder, "Profiles")))
-        self.assertEqual(data_before, data_after)
+        data_after = self.user_data()
+        for path, digest in data_before.items():
+            self.assertEqual(digest, data_after.get(path), path)
         self.assertTrue(self.prefix.has_window(SERVICE_TITLE))
         self.assertTrue(self.prefix.has_window(TRAY_TITLE))
 
