@@ -367,7 +367,7 @@ def ensure_display():
     """An Xvfb display of the test's own when none is given."""
     if os.environ.get("DISPLAY"):
         return None
-    number = 150 + os.getpid() % 300
+    number = 500 + os.getpid() % 100  # beyond the numbers tools/wine-run takes (100-499)
     while os.path.exists("/tmp/.X11-unix/X%d" % number):
         number += 1
     xvfb = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
