@@ -364,6 +364,17 @@ TEST_F(ConfigProgramTest, WithoutAServiceItGreetsTheMouseOnItsActiveProfile) {
       << "the backup is written at every arrival";
 }
 
+// Setup and the tray program end the program with WM_CLOSE: an open firmware tip must not
+// hold it until someone clicks the tip.
+TEST_F(ConfigProgramTest, AskedToCloseWhileTheFirmwareTipIsOpenItEnds) {
+  const HWND window = StartConfig();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(WaitForMessageBox(kWarningCaption), nullptr) << "the firmware tip";
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(config_.WaitForExit());
+  EXPECT_TRUE(WaitForNoWindow(kWarningCaption));
+}
+
 TEST_F(ConfigProgramTest, TheMousesProfileButtonSwitchesTheWindowsProfile) {
   const HWND window = StartGreeted();
   ASSERT_NE(window, nullptr);
