@@ -125,9 +125,12 @@ void CButtonSettingDlg::EnableAll(bool enabled) {
       renamedProfile_ = -1;
     }
   }
+  // Without a mouse the buttons also make way for the page's card that says so.
   const auto enable = [enabled](auto& buttons) {
     for (CBitmapBtn& button : buttons) {
-      if (button.Handle() != nullptr) EnableWindow(button.Handle(), enabled ? TRUE : FALSE);
+      if (button.Handle() == nullptr) continue;
+      EnableWindow(button.Handle(), enabled ? TRUE : FALSE);
+      ShowWindow(button.Handle(), enabled ? SW_SHOWNA : SW_HIDE);
     }
   };
   enable(profileButtons_);
