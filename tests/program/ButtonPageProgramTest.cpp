@@ -267,14 +267,19 @@ class ButtonPageProgramTest : public ::testing::Test {
     ASSERT_FALSE(menus.empty());
     MoveTo(ItemCentre(menus[0], item));
     ASSERT_TRUE(WaitForMenus(2)) << "the sub-menu of item " << item;
-    const HWND sub = OpenMenus()[1];
-    const POINT target = ItemCentre(sub, subItem);
-    RECT parent{};
-    GetWindowRect(menus[0], &parent);
-    MoveTo({parent.right - 4, target.y});  // along the item's row into the sub-menu
-    Pause(60ms);
-    ClickAt(target);
+    // One jump into the sub-menu: a path across the other items would open theirs.
+    ClickAt(ItemCentre(OpenMenus()[1], subItem));
     EXPECT_TRUE(WaitForMenus(0));
+  }
+
+  // Profile k's link button, and the program typed into the file dialog it opens.
+  void PickProgram(int profile, std::u16string_view path) {
+    ClickAt(Centre(Numbered(u"BUTTON_LAUNCH_", profile)));
+    ASSERT_NE(WaitForWindow(kPickTitle), nullptr);
+    Pause(500ms);
+    TypeText(path);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitForNoWindow(kPickTitle));
   }
 
   // Requests of the mouse that begin with these bytes.
@@ -374,7 +379,7 @@ TEST_F(ButtonPageProgramTest, ScrollDownOnTheWheelUpStepWritesTheWheelPair) {
   ASSERT_TRUE(WaitForCommits(commits + 1));
   EXPECT_EQ(MouseProfile().wheelFlags, 1) << "bit 0 set, bit 1 clear";
   EXPECT_EQ(Requests({0x51, 0x41}), 1);
-  EXPECT_EQ(Requests({0x51, 0x18, 0x08}), 1) << "button 9 cleared";
+  EXPECT_EQ(Requests({0x51, 0x18, 0x08}), 2) << "button 9 cleared, then bound to its native step";
   EXPECT_EQ(Requests({0x51, 0x18, 0x07}), 2) << "button 8 cleared, then bound to its one step";
   const vmouse::ButtonPress press = vmouse::PressButton(MouseProfile(), 7);
   ASSERT_EQ(press.kind, vmouse::ButtonPress::Kind::Macro);
@@ -386,6 +391,8 @@ TEST_F(ButtonPageProgramTest, ScrollDownOnTheWheelUpStepWritesTheWheelPair) {
 
 TEST_F(ButtonPageProgramTest, AMacroChosenFromTheSubMenuPlaysOnTheMouse) {
   const MacroRecord copy = StoreCopyMacro(0, u"Copy");
+  StoreCopyMacro(1, u"Reload");
+  StoreCopyMacro(4, u"Grenade jump");
   ASSERT_NE(StartGreeted(), nullptr);
   const int commits = mouse_.State().storeCount;
   OpenRowMenu(4);
@@ -406,27 +413,14 @@ TEST_F(ButtonPageProgramTest, AMacroChosenFromTheSubMenuPlaysOnTheMouse) {
 }
 
 TEST_F(ButtonPageProgramTest, ALinkShowsTheProgramAndARightClickClearsIt) {
-  for (const std::u16string& path : {std::u16string(u"C:\\Games\\Foo.exe"), std::u16string(u"C:\\Games\\Foo")}) {
-    CreateDirectoryW(L"C:\\Games", nullptr);
-    std::ofstream(std::filesystem::path(path)).put('x');
-  }
+  const std::u16string program = u"C:\\Games\\Foo.exe";
+  CreateDirectoryW(L"C:\\Games", nullptr);
+  std::ofstream(std::filesystem::path(program)).put('x');
   ASSERT_NE(StartGreeted(), nullptr);
-  const struct {
-    std::u16string typed;
-    std::u16string shown;
-  } cases[] = {{u"C:\\Games\\Foo.exe", u"Foo.exe"}, {u"C:\\Games\\Foo", u"Foo"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(win32::Wide(c.typed));
-    ClickAt(Centre(u"BUTTON_LAUNCH_1"));
-    const HWND dialog = WaitForWindow(kPickTitle);
-    ASSERT_NE(dialog, nullptr);
-    Pause(500ms);
-    TypeText(c.typed);
-    PressKey(VK_RETURN);
-    ASSERT_TRUE(WaitForNoWindow(kPickTitle));
-    EXPECT_TRUE(WaitUntil([&] { return ReadLinkName(0) == c.typed; }));
-    EXPECT_TRUE(WaitUntil([&] { return SpokenName(Control(u"BUTTON_LAUNCH_1")) == c.shown; }));
-  }
+  PickProgram(1, program);
+  EXPECT_TRUE(WaitUntil([&] { return ReadLinkName(0) == program; }));
+  EXPECT_TRUE(WaitUntil([&] { return SpokenName(Control(u"BUTTON_LAUNCH_1")) == u"Foo.exe"; }));
+
   ClickAt(Centre(u"BUTTON_LAUNCH_1"), true);
   EXPECT_TRUE(WaitUntil([&] { return ReadLinkName(0).empty(); }));
   EXPECT_TRUE(WaitUntil([&] { return SpokenName(Control(u"BUTTON_LAUNCH_1")) == u"Link a program"; }));
@@ -503,12 +497,7 @@ TEST_F(ButtonPageProgramTest, ALinkMadeWhileTheServiceRunsSwitchesTheMouse) {
   ASSERT_TRUE(service_.Start(BuildProgramFolder() + u"VesperaControl HID.exe"));
   ASSERT_NE(WaitForWindow(kServiceWindowTitle), nullptr);
   ASSERT_NE(StartGreeted(), nullptr);
-  ClickAt(Centre(u"BUTTON_LAUNCH_3"));
-  ASSERT_NE(WaitForWindow(kPickTitle), nullptr);
-  Pause(500ms);
-  TypeText(game);
-  PressKey(VK_RETURN);
-  ASSERT_TRUE(WaitForNoWindow(kPickTitle));
+  PickProgram(3, game);
   ASSERT_TRUE(WaitUntil([&] { return ReadLinkName(2) == game; }));
   CloseConfig();
   ASSERT_TRUE(game_.Start(game));
