@@ -7,6 +7,7 @@
 // Prints the medians against the floors; measures, asserts nothing.
 //   button_page_wine_bench [RUNS]   (default 20)
 #include "DllRoundTrip.h"
+#include "TimingHarness.h"
 #include "HidDevice.h"
 #include "common/Folders.h"
 #include "config_app/core/ButtonPageCore.h"
@@ -115,6 +116,10 @@ int main(int argc, char** argv) {
                              fromDefault(kRow));
   bench::MeasureAgainstFloor("wheel pair (Scroll down on 8)", mouse, roundTripMs, runs,
                              choose(kWheelUpButton, 0x2001, 0x2017), fromDefault(kWheelUpButton));
+
+  // What the macro's write spends beside the mouse: its slot file read.
+  MacroRecord loaded;
+  bench::Report("  the 198-step macro's slot file loaded", [&] { LoadSlot(0, loaded, kMacroText); }, 10 * runs, true);
 
   SetFolderOverridesForTests({});
   std::error_code error;
