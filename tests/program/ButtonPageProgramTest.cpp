@@ -507,6 +507,29 @@ TEST_F(ButtonPageProgramTest, ALinkMadeWhileTheServiceRunsSwitchesTheMouse) {
   EXPECT_TRUE(WaitUntil([&] { return mouse_.State().working.activeProfile == 2; }, 15s));
 }
 
+// By keyboard alone: Tab reaches a row's function button, Space opens its menu with the
+// focus on its first item, Down and Enter choose DISABLE.
+TEST_F(ButtonPageProgramTest, TheKeyboardReachesARowAndChoosesFromItsMenu) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  SetForegroundWindow(window_);
+  const HWND row = Control(u"BUTTON_BTN_SET_3");
+  const auto focus = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info) ? info.hwndFocus : nullptr;
+  };
+  for (int presses = 0; presses < 80 && focus() != row; ++presses) PressKey(VK_TAB);
+  ASSERT_EQ(focus(), row) << "Tab reaches row 3's function button";
+  const int commits = mouse_.State().storeCount;
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(WaitForMenus(1));
+  EXPECT_TRUE(WaitUntil([&] { return GetAncestor(focus(), GA_ROOT) == OpenMenus()[0]; }, 5s)) << "the menu has the focus";
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForCommits(commits + 1));
+  EXPECT_EQ(MouseProfile().keyFunctions[2], 0x0000);
+}
+
 TEST_F(ButtonPageProgramTest, TheFirstPageShowsTheProfilesAndTheirButtons) {
   ASSERT_NE(StartGreeted(), nullptr);
   for (int k = 1; k <= 5; ++k) {

@@ -1,5 +1,6 @@
 #include "config_app/pages/CButtonSettingDlg.h"
 
+#include "common/DebugLog.h"
 #include "common/FileUtilities.h"
 #include "common/FormatText.h"
 #include "common/ProgramWindows.h"
@@ -83,6 +84,7 @@ void CButtonSettingDlg::LoadSkin() {
   menuSkin_.Load({SkinFolder(), u"LIST_FUNC", kSection, u"LIST_FUNC"});
   EnableAll(Connected());
   SetTimer(Handle(), kTooltipTimer, 0, nullptr);
+  if (DebugFlag()) DebugLogText(SkinSectionName() + u"Skin Finish ");
 }
 
 // The column headings and the hint are part of the page's picture.
