@@ -244,11 +244,18 @@ TEST_F(ButtonPageCoreTest, AChoiceWithoutAnOpenRowDoesNothing) {
   EXPECT_TRUE(Requests().empty());
 }
 
-TEST_F(ButtonPageCoreTest, AMouseGoneDuringAWriteKeepsTheNewFunction) {
-  mouse_.Unplug();
-  DispatchOnePendingMessage();
-  EXPECT_EQ(Choose(4, 0x2000, kTop), ChoiceOutcome::Written);
-  EXPECT_EQ(Code(4), 0x2000);
+// The mouse goes in the middle of a long macro: the page keeps the choice, and the mouse,
+// which never got the commit, powers up with what it had stored before.
+TEST_F(ButtonPageCoreTest, AMouseGoneDuringAWriteKeepsTheChoiceAndNothingHalfStored) {
+  StoreSlotFile(4, test::KeyMacro(u"Long", 99));
+  const vmouse::ProfileData stored = mouse_.State().committed.profiles[0];
+  vmouse::Faults faults;
+  faults.unplugAfterCommands = 5;
+  mouse_.SetFaults(faults);
+  EXPECT_EQ(Choose(3, 0x2100, 0x2105), ChoiceOutcome::Written);
+  EXPECT_EQ(Code(3), 0x2105);
+  EXPECT_EQ(Requests().size(), 5u) << "nothing reached the mouse after it went";
+  EXPECT_TRUE(mouse_.State().committed.profiles[0] == stored) << "no commit of half a macro";
 }
 
 TEST_F(ButtonPageCoreTest, RenamingWritesOnlyANewName) {
