@@ -412,6 +412,23 @@ TEST_F(ButtonPageProgramTest, AMacroChosenFromTheSubMenuPlaysOnTheMouse) {
   EXPECT_EQ(SpokenName(Control(u"BUTTON_BTN_SET_4")), u"Copy");
 }
 
+// With no macro stored, the MACRO item leads to the macro page and the button keeps its
+// function.
+TEST_F(ButtonPageProgramTest, TheMacroItemWithoutMacrosOpensTheMacroPage) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  mouse_.ClearLog();
+  OpenRowMenu(5);
+  ClickAt(ItemCentre(OpenMenus()[0], kMacroItem));
+  EXPECT_TRUE(WaitUntil([&] {
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (WindowText(child).starts_with(u"Macros:") && IsWindowVisible(child)) return true;
+    }
+    return false;
+  })) << "the macro page shows";
+  EXPECT_FALSE(IsWindowVisible(Page()));
+  EXPECT_EQ(Requests({0x51}), 0) << "the button keeps its function";
+}
+
 TEST_F(ButtonPageProgramTest, ALinkShowsTheProgramAndARightClickClearsIt) {
   const std::u16string program = u"C:\\Games\\Foo.exe";
   CreateDirectoryW(L"C:\\Games", nullptr);
