@@ -314,17 +314,113 @@ def pages(root, folder):
         size = layout.size()
         slider_keys = sliders(layout)
 
-        def draw_face(draw, _face, state, layout=layout, slider_keys=slider_keys):
+        def draw_face(draw, _face, state, layout=layout, slider_keys=slider_keys, section=section):
             status_chip(draw, layout.box("STATUS"))
             content_panel(draw, layout.box("PANEL"))
             for key in slider_keys:
                 slider_groove(draw, layout.box(key), state)
+            if section in PAGE_CONTROLS:
+                PAGE_CONTROLS[section](draw, layout, FACES[state], state)
 
-        for state in ("normal", "down", "disable") if slider_keys else ("normal",):
+        states = tuple(FACES) if section in PAGE_CONTROLS else ("normal", "down", "disable") if slider_keys else ("normal",)
+        for state in states:
             image = page_body(size)
             draw_face(ImageDraw.Draw(image), FACES[state], state)
             image.save(os.path.join(folder, f"{prefix}_{state}.bmp"), "BMP")
     no_mouse_card(Layout(root, PAGES[0][0]), folder)
+
+
+# --- the button page ---
+
+MARKER_RADIUS = 12
+# Where each of the nine buttons sits on the mouse drawn in the MOUSE box, as fractions of
+# the box: left and right click, wheel click, back, forward, the CPI and profile buttons
+# behind the wheel, and the wheel's two steps.
+MOUSE_MARKERS = ((0.29, 0.24), (0.71, 0.24), (0.5, 0.2), (0.06, 0.6), (0.06, 0.48),
+                 (0.5, 0.4), (0.5, 0.5), (0.5, 0.1), (0.5, 0.3))
+
+
+def marker(draw, centre, number, fill, outline, text):
+    x, y = centre
+    draw.ellipse([x - MARKER_RADIUS, y - MARKER_RADIUS, x + MARKER_RADIUS, y + MARKER_RADIUS], fill=fill,
+                 outline=outline, width=2)
+    draw.text((x, y), str(number), font=font("NotoSans-Bold.ttf", 13), fill=text, anchor="mm")
+
+
+def mouse_top_view(draw, box):
+    """The mouse from above: its shell, the split between the two main buttons, the wheel,
+    the two side buttons, and a numbered marker on each of its nine buttons."""
+    left, top, right, bottom = box
+    width, height = right - left, bottom - top
+    shell = [left + 22, top + 8, right - 22, bottom - 8]
+    draw.rounded_rectangle(shell, radius=(shell[2] - shell[0]) // 2, fill=(31, 35, 42), outline=OUTLINE, width=2)
+    centre_x = (left + right) // 2
+    split = top + int(height * 0.36)
+    draw.line([(centre_x, shell[1] + 2), (centre_x, split)], fill=OUTLINE, width=2)
+    draw.arc([shell[0] + 2, split - 60, shell[2] - 2, split + 60], 15, 165, fill=SEPARATOR, width=2)
+    wheel = [centre_x - 13, top + int(height * 0.07), centre_x + 13, top + int(height * 0.33)]
+    draw.rounded_rectangle(wheel, radius=13, fill=FIELD, outline=OUTLINE, width=2)
+    for ridge in range(wheel[1] + 10, wheel[3] - 6, 8):
+        draw.line([(wheel[0] + 6, ridge), (wheel[2] - 6, ridge)], fill=SEPARATOR, width=1)
+    for fraction in (0.48, 0.6):
+        y = top + int(height * fraction)
+        draw.rounded_rectangle([shell[0] - 8, y - 22, shell[0] + 4, y + 22], radius=6, fill=QUIET, outline=OUTLINE)
+    draw.line([(shell[0] + 40, bottom - 70), (shell[2] - 40, bottom - 70)], fill=SEPARATOR, width=1)
+    for number, (fx, fy) in enumerate(MOUSE_MARKERS, start=1):
+        marker(draw, (left + int(width * fx), top + int(height * fy)), number, FIELD, ACCENT, WHITE)
+
+
+def picture_button(draw, box, face, state, number):
+    """A row's number, the same as the marker on the mouse."""
+    left, top, right, bottom = box
+    fill = {"normal": QUIET, "over": QUIET_OVER, "down": ACCENT_DOWN, "disable": QUIET_DISABLED}[state]
+    ring = {"normal": OUTLINE, "over": ACCENT, "down": ACCENT, "disable": QUIET_DISABLED}[state]
+    filled_button(draw, box, fill, ring)
+    text = GLYPH_DISABLED if state == "disable" else WHITE
+    draw.text(((left + right) // 2, (top + bottom) // 2), str(number), font=font("NotoSans-Bold.ttf", 16),
+              fill=text, anchor="mm")
+
+
+def function_button(draw, box, face, state):
+    """A field that opens the function menu: the function's name and a chevron."""
+    left, top, right, bottom = box
+    outline = ACCENT if state in ("over", "down") else face.field_outline
+    filled_button(draw, box, (24, 31, 40) if state == "down" else FIELD, outline)
+    colour = GLYPH_DISABLED if state == "disable" else (ACCENT if state != "normal" else GLYPH)
+    chevron(draw, right - 22, (top + bottom) // 2, 5, False, colour, 2)
+
+
+def launch_button(draw, box, face, state):
+    """The program a profile follows: a field with a small window glyph before its name."""
+    left, top, right, bottom = box
+    outline = ACCENT if state in ("over", "down") else face.field_outline
+    filled_button(draw, box, FIELD, outline)
+    colour = GLYPH_DISABLED if state == "disable" else (ACCENT if state != "normal" else GLYPH)
+    middle = (top + bottom) // 2
+    draw.rounded_rectangle([left + 14, middle - 9, left + 32, middle + 9], radius=3, outline=colour, width=2)
+    draw.line([(left + 15, middle - 4), (left + 31, middle - 4)], fill=colour, width=2)
+
+
+def profile_button(draw, box, face, state):
+    """A profile: quiet, and in the accent while it is the one the mouse runs."""
+    if state == "down":
+        filled_button(draw, box, ACCENT_DOWN)
+    else:
+        quiet_button(draw, box, face)
+
+
+def button_page_controls(draw, layout, face, state):
+    mouse_top_view(draw, layout.box("MOUSE"))
+    for k in range(1, 6):
+        profile_button(draw, layout.box(f"BUTTON_PROFILE_{k}"), face, state)
+        launch_button(draw, layout.box(f"BUTTON_LAUNCH_{k}"), face, state)
+    for n in range(1, 10):
+        picture_button(draw, layout.box(f"BUTTON_BTN_PIC_{n}"), face, state, n)
+        function_button(draw, layout.box(f"BUTTON_BTN_SET_{n}"), face, state)
+
+
+# The controls a page draws into its four state pictures, by section.
+PAGE_CONTROLS = {"BUTTON_SETTING": button_page_controls}
 
 
 def slider_preview(root, folder):

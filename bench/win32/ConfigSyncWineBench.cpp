@@ -6,7 +6,7 @@
 // medians against the floors; measures, asserts nothing.
 //   config_sync_wine_bench [RUNS]   (default 10)
 #include "../ConfigBenchWindow.h"
-#include "../CommandFloor.h"
+#include "DllRoundTrip.h"
 #include "HidDevice.h"
 #include "TimingHarness.h"
 #include "common/FileWriteQueue.h"
@@ -35,64 +35,11 @@ using namespace vespera;
 using bench::Report;
 using Clock = std::chrono::steady_clock;
 
-constexpr HidFilter kNormalFilter{kMouseVendorId, kNormalProductId, 1, 1, kVendorUsagePage};
-constexpr std::uint8_t kActiveProfileClass = 0x52;
 constexpr std::u16string_view kMacroText = u"Macro";
 
-win32::UniqueKernelHandle replyEvent;
-
-void OnInput(std::uint32_t, const std::uint8_t* bytes, std::uint32_t length) {
-  if (length == kHidInputLength && bytes[1] == kActiveProfileClass) SetEvent(replyEvent.get());
-}
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
-// The median of bare round trips through the DLL, in milliseconds: one write until its reply
-// has reached the input callback.
-double BareRoundTripMs(HWND window) {
-  replyEvent.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  HidSetFilter(&kNormalFilter, kNormalInstance);
-  HidSetCallback(&OnInput, kNormalInstance);
-  HidRegister(window, kHidNotifyMessage, kNormalInstance);
-  const std::uint8_t request[64] = {kActiveProfileClass, 0x00};
-  std::vector<double> samples;
-  for (int i = 0; i < 500; ++i) {
-    ResetEvent(replyEvent.get());
-    const auto start = Clock::now();
-    if (HidWrite(vmouse::kNormalInterfaceId, request, 64, kNormalInstance) == 0) continue;
-    if (WaitForSingleObject(replyEvent.get(), 1000) != WAIT_OBJECT_0) continue;
-    if (i >= 100) samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  HidRelease(kNormalInstance);
-  return samples.empty() ? 0 : Median(samples);
-}
-
-void DispatchPending() {
-  while (DispatchOnePendingMessage()) {
-  }
-}
-
-// Runs the flow once to log its requests, then `runs` times; prints median against floor.
 void Measure(const char* name, vmouse::VirtualMouse& mouse, double exchangeMs, int runs,
              const std::function<void()>& flow) {
-  mouse.ClearLog();
-  flow();
-  DispatchPending();
-  const double floor = bench::FloorOfRequests(mouse.Log(), exchangeMs);
-  std::vector<double> samples;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    flow();
-    samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    DispatchPending();
-    FileWriteQueue::WaitForAll();
-  }
-  const double median = Median(samples);
-  std::printf("%-22s floor %8.1f ms   median %8.1f ms   fastest %8.1f ms   median above floor %5.1f %%\n", name,
-              floor, median, *std::min_element(samples.begin(), samples.end()), 100.0 * (median - floor) / floor);
+  bench::MeasureAgainstFloor(name, mouse, exchangeMs, runs, flow);
 }
 
 }  // namespace
@@ -111,7 +58,7 @@ int main(int argc, char** argv) {
   server.Attach(mouse);
   SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
   MessageWindow owner([](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; });
-  const double roundTripMs = BareRoundTripMs(static_cast<HWND>(owner.Handle()));
+  const double roundTripMs = bench::BareRoundTripMs(static_cast<HWND>(owner.Handle()));
   std::printf("bare round trip through HidDevice.dll at 1 ms latency: median %.3f ms\n", roundTripMs);
 
   CUSBDriver driver(HidDeviceApi());
@@ -119,12 +66,12 @@ int main(int argc, char** argv) {
   driver.OpenDevice();
   const auto giveUp = Clock::now() + std::chrono::seconds(5);
   while (!driver.IsOpen() && Clock::now() < giveUp) {
-    DispatchPending();
+    bench::DispatchPending();
     Sleep(1);
   }
   if (!driver.IsOpen()) return 1;
   driver.GetDeviceInfo();
-  DispatchPending();
+  bench::DispatchPending();
   bench::NoWindow window;
   MainWindowCore core(driver, window, std::u16string(kMacroText));
   core.SetFirmwarePackage((folder / "none.exe").u16string());

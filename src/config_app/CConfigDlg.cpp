@@ -128,6 +128,7 @@ void CConfigDlg::MakeLayered() const {
 // The pages are children below the title strip; ShowPage gives the window the size of the
 // page it shows.
 void CConfigDlg::CreatePages() {
+  buttonPage_.SetDevice(&core_.Profiles(), &driver_);
   for (int page = 0; page < kPageCount; ++page) {
     CSettingPage& child = Page(page);
     child.CreateFromTemplate(Handle(), kChildTemplate);
@@ -372,6 +373,7 @@ void CConfigDlg::StopAutoSwitchTimer() { KillTimer(Handle(), kConfigAutoSwitchTi
 
 void CConfigDlg::ShowProfile(int profile) {
   for (int page = 0; page < kPageCount; ++page) Page(page).ShowProfile(profile);
+  buttonPage_.Refresh();
 }
 
 void CConfigDlg::RefreshPerformancePage() {
@@ -380,6 +382,7 @@ void CConfigDlg::RefreshPerformancePage() {
 
 void CConfigDlg::SetConnected(bool connected) {
   for (int page = 0; page < kPageCount; ++page) Page(page).SetConnected(connected);
+  buttonPage_.EnableAll(connected);
 }
 
 void CConfigDlg::ShowFirmwareVersion(std::u16string_view version) { UpdateVersionLine(version); }

@@ -1,0 +1,128 @@
+// The button page's writes through HidDevice.dll, under Wine, against the virtual mouse at
+// 1 ms latency served on the loopback network: from the choice of a menu item (what the
+// page does with the menu's notice) until the mouse holds the new function and has stored
+// it, for a mouse function, a key with modifiers played as a macro, a macro of 198 steps
+// and the wheel pair. The floor is every exchange at one bare round trip through the DLL,
+// measured first in the same run, plus the pause the driver takes after each command.
+// Prints the medians against the floors; measures, asserts nothing.
+//   button_page_wine_bench [RUNS]   (default 20)
+#include "DllRoundTrip.h"
+#include "TimingHarness.h"
+#include "HidDevice.h"
+#include "common/Folders.h"
+#include "config_app/core/ButtonPageCore.h"
+#include "device/DeviceMessages.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/MessageWindow.h"
+#include "settings/FunctionCatalogue.h"
+#include "settings/MacroFiles.h"
+#include "vmouse/server/MouseServer.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace vespera;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::u16string_view kMacroText = u"Macro";
+constexpr int kRow = 3;  // button 4
+
+// The page's window as the benchmark has none: the only left click may always go.
+class NoPage : public ButtonPageHost {
+ public:
+  bool ConfirmNoLeftClick() override { return true; }
+  void PostToMainWindow(std::uint32_t, std::uintptr_t, std::intptr_t) override {}
+  void TellServiceLinkChanged(int) override {}
+};
+
+// A macro of `steps` steps: key strokes of A to Z, each a press and a release.
+MacroRecord KeyStrokes(std::u16string name, int steps) {
+  MacroRecord record;
+  record.name = std::move(name);
+  for (int i = 0; i < steps; ++i) {
+    record.events[i] = {static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(0x04 + (i / 2) % 26), 0, 10, 0};
+  }
+  return record;
+}
+
+MacroRecord CtrlC() {
+  MacroRecord record;
+  record.name = u"Copy";
+  record.events[0] = {0, 0xE0, 0, 10, 0};
+  record.events[1] = {0, 0x06, 0, 10, 0};
+  record.events[2] = {1, 0x06, 0, 10, 0};
+  record.events[3] = {1, 0xE0, 0, 10, 0};
+  return record;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vespera-button-page-wine-bench";
+  std::filesystem::create_directories(folder);
+  SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
+  EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
+  platform::UseKeyboardLayoutForTests(u"00000409");
+  SaveProfileMacro(KeyStrokes(u"Long", 198), 0, kFirstSlotDeviceIndex, kMacroText);
+  SaveProfileMacro(CtrlC(), 0, kFirstSlotDeviceIndex + 1, kMacroText);
+
+  vmouse::VirtualMouse mouse(std::chrono::milliseconds(1));
+  vmouse::MouseServer server(0);
+  if (!server.Listening()) return 1;
+  server.Attach(mouse);
+  SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
+  MessageWindow owner([](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; });
+  const double roundTripMs = bench::BareRoundTripMs(static_cast<HWND>(owner.Handle()));
+  std::printf("bare round trip through HidDevice.dll at 1 ms latency: median %.3f ms\n", roundTripMs);
+
+  CUSBDriver driver(HidDeviceApi());
+  driver.SetOwner(owner.Handle());
+  driver.OpenDevice();
+  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  while (!driver.IsOpen() && Clock::now() < giveUp) {
+    bench::DispatchPending();
+    Sleep(1);
+  }
+  if (!driver.IsOpen()) return 1;
+  driver.GetDeviceInfo();
+  bench::DispatchPending();
+
+  ProfileSet profiles;
+  for (ProfileRecord& record : profiles.profiles) record = DefaultProfile();
+  NoPage page;
+  ButtonPageCore core(driver, page, std::u16string(kMacroText));
+  core.SetProfiles(&profiles);
+  ProfileRecord& record = profiles.profiles[0];
+  // Each run starts from the button's own function, so the choice always changes it.
+  const auto fromDefault = [&](int row) {
+    return [&record, row] { record.buttons[row].SetFunctionCode(kDefaultButtonCodes[row]); };
+  };
+  const auto choose = [&](int row, std::uint16_t group, std::uint16_t item) {
+    return [&core, row, group, item] {
+      core.ToggleMenu(row);
+      core.Choose(group, item);
+    };
+  };
+  bench::MeasureAgainstFloor("mouse function (Forward)", mouse, roundTripMs, runs, choose(kRow, 0x2001, 0x2014),
+                             fromDefault(kRow));
+  bench::MeasureAgainstFloor("Ctrl+C macro (4 steps)", mouse, roundTripMs, runs, choose(kRow, 0x2100, 0x2102),
+                             fromDefault(kRow));
+  bench::MeasureAgainstFloor("macro of 198 steps", mouse, roundTripMs, runs, choose(kRow, 0x2100, 0x2101),
+                             fromDefault(kRow));
+  bench::MeasureAgainstFloor("wheel pair (Scroll down on 8)", mouse, roundTripMs, runs,
+                             choose(kWheelUpButton, 0x2001, 0x2017), fromDefault(kWheelUpButton));
+
+  // What the macro's write spends beside the mouse: its slot file read.
+  MacroRecord loaded;
+  bench::Report("  the 198-step macro's slot file loaded", [&] { LoadSlot(0, loaded, kMacroText); }, 10 * runs, true);
+
+  SetFolderOverridesForTests({});
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  return 0;
+}

@@ -1,0 +1,564 @@
+// The button page of "VesperaControl.exe" under Wine, driven with clicks and keys against a
+// virtual mouse served by the test: the function menu and what the mouse then holds and
+// does, the question about the only left click, the wheel pair, renaming a profile,
+// linking a program to it (with and without the service), and the mouse going away.
+#include "common/Folders.h"
+#include "common/MarkupDoc.h"
+#include "common/ProgramWindows.h"
+#include "common/SkinResources.h"
+#include "platform/win32/WideText.h"
+#include "program/ProgramDriver.h"
+#include "settings/MacroFiles.h"
+#include "settings/MacroModel.h"
+#include "settings/ProfileFiles.h"
+#include "support/PointerInput.h"
+#include "support/TempFolder.h"
+#include "unit/FolderOverrides.h"
+#include "vmouse/model/ButtonPress.h"
+#include "vmouse/server/MouseServer.h"
+// After the virtual mouse: the accessibility headers define "interface".
+#include "program/AccessibleCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vespera::test {
+namespace {
+
+constexpr std::u16string_view kWarningCaption = u"Warning";  // STR_WARN and STR_WARN_TIP in English
+constexpr std::u16string_view kPickTitle = u"Choose the program for this profile";
+constexpr std::u16string_view kMacroText = u"Macro ";
+constexpr UINT kTrayExitCommand = 6006;
+constexpr UINT kComeToFront = WM_APP + 1;
+constexpr int kMenuRowHeight = 32;  // LIST_FUNC ITEM_HEIGHT
+// The function menu's items, top to bottom.
+constexpr int kDefaultItem = 0, kDisableItem = 1, kMacroItem = 2;
+constexpr int kScrollDownSubItem = 6;
+
+std::u16string WindowText(HWND window) {
+  wchar_t text[512] = {};
+  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+  return win32::FromWide(text);
+}
+
+void Pause(std::chrono::milliseconds time = 40ms) { std::this_thread::sleep_for(time); }
+
+void ClickAt(POINT screen, bool right = false) {
+  MoveTo(screen);
+  Pause();
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  SendInput(1, &input, sizeof input);
+  Pause();
+  input.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &input, sizeof input);
+  Pause();
+}
+
+void DoubleClickAt(POINT screen) {
+  MoveTo(screen);
+  Pause();
+  for (int click = 0; click < 2; ++click) {
+    MouseButton(true);
+    Pause(20ms);
+    MouseButton(false);
+    Pause(20ms);
+  }
+}
+
+void Key(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+void PressKey(WORD key) {
+  Key(key, false);
+  Pause(20ms);
+  Key(key, true);
+  Pause(20ms);
+}
+
+// Types the text as characters, all at once, as a fast typist or an input method does.
+void TypeText(std::u16string_view text) {
+  std::vector<INPUT> inputs;
+  for (char16_t unit : text) {
+    for (DWORD up : {0ul, static_cast<DWORD>(KEYEVENTF_KEYUP)}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = unit;
+      input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      inputs.push_back(input);
+    }
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  Pause(100ms);
+}
+
+void PutOnClipboard(std::u16string_view text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* units = static_cast<char16_t*>(GlobalLock(memory));
+  std::copy(text.begin(), text.end(), units);
+  units[text.size()] = 0;
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+// What a screen reader hears of a control.
+std::u16string SpokenName(HWND control) {
+  const win32::ComPtr<IAccessible> object = AccessibleOf(control);
+  if (!object) return {};
+  BSTR name = nullptr;
+  if (FAILED(object->get_accName(ChildId(CHILDID_SELF), &name)) || name == nullptr) return {};
+  std::u16string text = win32::FromWide(name);
+  SysFreeString(name);
+  return text;
+}
+
+MarkupDoc& Layout() {
+  static MarkupDoc layout;
+  if (layout.Text().empty()) LoadDocument(layout, BuildProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
+  return layout;
+}
+
+class ButtonPageProgramTest : public ::testing::Test {
+ protected:
+  ButtonPageProgramTest() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    server_.Attach(mouse_);
+    SetEnvironmentVariableW(L"VESPERA_APPDATA", win32::Wide(appData_.Path().u16string()));
+    SetEnvironmentVariableW(L"VESPERA_DESKTOP", win32::Wide(desktop_.Path().u16string()));
+    SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server_.Port())).c_str());
+    EnsureDataFolder(kDataFolderRelative);
+    EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
+  }
+
+  ~ButtonPageProgramTest() override {
+    CloseConfig();
+    if (HWND tray = FindWindowW(nullptr, win32::Wide(std::u16string(kTrayWindowTitleText)))) {
+      PostMessageW(tray, WM_COMMAND, kTrayExitCommand, 0);
+      WaitForNoWindow(kTrayWindowTitleText);
+    }
+    if (HWND game = FindWindowW(nullptr, L"Arena")) PostMessageW(game, WM_CLOSE, 0, 0);
+    if (HWND service = FindWindowW(nullptr, win32::Wide(std::u16string(kServiceWindowTitle)))) {
+      PostMessageW(service, WM_CLOSE, 0, 0);
+      service_.WaitForExit();
+    }
+    for (const wchar_t* name : {L"VESPERA_APPDATA", L"VESPERA_DESKTOP", L"VESPERA_VMOUSE"}) {
+      SetEnvironmentVariableW(name, nullptr);
+    }
+    CoUninitialize();
+  }
+
+  void CloseConfig() {
+    if (HWND window = FindWindowW(nullptr, win32::Wide(std::u16string(kConfigWindowTitle)))) {
+      AnswerMessageBox(IDOK);
+      PostMessageW(window, WM_CLOSE, 0, 0);
+      config_.WaitForExit();
+    }
+  }
+
+  // Starts the program, accepts the firmware tip and waits until the mouse is greeted.
+  HWND StartGreeted() {
+    EXPECT_TRUE(config_.Start(BuildProgramFolder() + u"VesperaControl.exe"));
+    window_ = WaitForWindow(kConfigWindowTitle);
+    EXPECT_NE(window_, nullptr);
+    EXPECT_TRUE(AnswerMessageBox(IDOK)) << "the firmware tip";
+    EXPECT_TRUE(WaitForPage(u"Connected")) << "greeted";
+    return window_;
+  }
+
+  // Answers the message box that shows; false when none comes.
+  static bool AnswerMessageBox(int answer, std::u16string* text = nullptr) {
+    const HWND box = WaitForWindow(kWarningCaption, 20s);
+    if (box == nullptr) return false;
+    if (text != nullptr) {
+      wchar_t shown[512] = {};
+      GetDlgItemTextW(box, 0xFFFF, shown, static_cast<int>(std::size(shown)));
+      *text = win32::FromWide(shown);
+    }
+    PostMessageW(box, WM_COMMAND, answer, 0);
+    return WaitForNoWindow(kWarningCaption);
+  }
+
+  HWND Page() const {
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (WindowText(child).starts_with(u"Buttons:")) return child;
+    }
+    return nullptr;
+  }
+
+  bool WaitForPage(std::u16string_view expected, std::chrono::milliseconds wait = 20s) const {
+    return WaitUntil([&] { return Page() != nullptr && WindowText(Page()).find(expected) != std::u16string::npos; },
+                     wait);
+  }
+
+  // The centre of a control of the page, from the layout document the program reads.
+  POINT Centre(std::u16string_view key) const {
+    const Placement placement = ParsePlacement(Layout().LookupText(u"BUTTON_SETTING", key));
+    POINT centre{(placement.left + placement.right) / 2, (placement.top + placement.bottom) / 2};
+    ClientToScreen(Page(), &centre);
+    return centre;
+  }
+  HWND Control(std::u16string_view key) const {
+    POINT centre = Centre(key);
+    ScreenToClient(Page(), &centre);
+    return ChildWindowFromPoint(Page(), centre);
+  }
+  static std::u16string Numbered(std::u16string_view format, int n) {
+    std::u16string key(format);
+    key += static_cast<char16_t>(u'0' + n);
+    return key;
+  }
+
+  // The program's visible menus (tool windows), from left to right: the menu, its sub-menu.
+  std::vector<HWND> OpenMenus() const {
+    std::vector<HWND> menus;
+    const auto collect = [&](HWND window) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(window, &process);
+      wchar_t kind[16] = {};
+      GetClassNameW(window, kind, static_cast<int>(std::size(kind)));
+      if (process == config_.Id() && window != window_ && IsWindowVisible(window) && wcscmp(kind, L"#32770") == 0 &&
+          (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) {
+        menus.push_back(window);
+      }
+    };
+    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+      collect(window);
+    }
+    std::sort(menus.begin(), menus.end(), [](HWND a, HWND b) {
+      RECT ra{}, rb{};
+      GetWindowRect(a, &ra);
+      GetWindowRect(b, &rb);
+      return ra.left < rb.left;
+    });
+    return menus;
+  }
+  bool WaitForMenus(std::size_t count) const {
+    return WaitUntil([&] { return OpenMenus().size() == count; }, 5s);
+  }
+  static POINT ItemCentre(HWND menu, int item) {
+    RECT area{};
+    GetWindowRect(menu, &area);
+    return {area.left + 60, area.top + item * kMenuRowHeight + kMenuRowHeight / 2};
+  }
+
+  // Opens row n's menu with a click on its function button.
+  void OpenRowMenu(int row) {
+    ClickAt(Centre(Numbered(u"BUTTON_BTN_SET_", row)));
+    ASSERT_TRUE(WaitForMenus(1)) << "the menu of row " << row;
+  }
+  // Rests on an item until its sub-menu shows, then clicks one of the sub-menu's items.
+  void ChooseSubItem(int item, int subItem) {
+    const std::vector<HWND> menus = OpenMenus();
+    ASSERT_FALSE(menus.empty());
+    MoveTo(ItemCentre(menus[0], item));
+    ASSERT_TRUE(WaitForMenus(2)) << "the sub-menu of item " << item;
+    // One jump into the sub-menu: a path across the other items would open theirs.
+    ClickAt(ItemCentre(OpenMenus()[1], subItem));
+    EXPECT_TRUE(WaitForMenus(0));
+  }
+
+  // Profile k's link button, and the program typed into the file dialog it opens.
+  void PickProgram(int profile, std::u16string_view path) {
+    ClickAt(Centre(Numbered(u"BUTTON_LAUNCH_", profile)));
+    ASSERT_NE(WaitForWindow(kPickTitle), nullptr);
+    Pause(500ms);
+    TypeText(path);
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitForNoWindow(kPickTitle));
+  }
+
+  // Requests of the mouse that begin with these bytes.
+  int Requests(std::initializer_list<std::uint8_t> begin) const {
+    int count = 0;
+    for (const vmouse::LoggedReport& logged : mouse_.Log()) {
+      if (logged.direction == vmouse::LoggedReport::Direction::Received &&
+          std::equal(begin.begin(), begin.end(), logged.bytes.begin())) {
+        ++count;
+      }
+    }
+    return count;
+  }
+  bool WaitForCommits(int count) const {
+    return WaitUntil([&] { return mouse_.State().storeCount >= count; }, 20s);
+  }
+  vmouse::ProfileData MouseProfile(int profile = 0) const { return mouse_.State().working.profiles[profile]; }
+  std::filesystem::path DataFile(const char* name) const {
+    return appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" / name;
+  }
+
+  void SaveScreen(const std::u16string& name) const {
+    CreateDirectoryW(VESPERA_SCREENSHOT_FOLDER_W, nullptr);
+    EXPECT_TRUE(SaveScreenshot(win32::FromWide(VESPERA_SCREENSHOT_FOLDER_W L"\\") + name + u".bmp"));
+  }
+
+  vmouse::VirtualMouse mouse_{std::chrono::milliseconds(1)};
+  vmouse::MouseServer server_{0};
+  TempFolder appData_;
+  TempFolder desktop_;
+  ScopedFolderOverrides overrides_{{.appData = appData_.Path().u16string(), .desktop = std::nullopt}};
+  ProgramProcess config_;
+  ProgramProcess service_;
+  ProgramProcess game_;
+  HWND window_ = nullptr;
+};
+
+// A macro in slot `slot` (0-based) of the data folder: Left Ctrl + C, pressed and released.
+MacroRecord StoreCopyMacro(int slot, std::u16string name) {
+  MacroRecord record;
+  record.name = std::move(name);
+  const std::uint8_t keys[] = {0xE0, 0x06};
+  record.events[0] = {0, keys[0], 0, 10, 0};
+  record.events[1] = {0, keys[1], 0, 10, 0};
+  record.events[2] = {1, keys[1], 0, 10, 0};
+  record.events[3] = {1, keys[0], 0, 10, 0};
+  SaveProfileMacro(record, slot / kSlotsPerGroup, slot % kSlotsPerGroup + kFirstSlotDeviceIndex, kMacroText);
+  return record;
+}
+
+TEST_F(ButtonPageProgramTest, TheOnlyLeftClickIsAskedAboutAndNoSendsNothing) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  mouse_.ClearLog();
+  OpenRowMenu(1);
+  ClickAt(ItemCentre(OpenMenus()[0], kDisableItem));
+  std::u16string question;
+  ASSERT_TRUE(AnswerMessageBox(IDNO, &question));
+  EXPECT_TRUE(question.starts_with(u"This is the only button with a left click"));
+  EXPECT_TRUE(WaitForMenus(0));
+  Pause(300ms);
+  EXPECT_EQ(Requests({0x51}), 0) << "No sends nothing";
+  EXPECT_EQ(MouseProfile().keyFunctions[0], 0x00FF) << "still its own left click";
+
+  const int commits = mouse_.State().storeCount;
+  OpenRowMenu(1);
+  ClickAt(ItemCentre(OpenMenus()[0], kDisableItem));
+  ASSERT_TRUE(AnswerMessageBox(IDYES));
+  ASSERT_TRUE(WaitForCommits(commits + 1));
+  EXPECT_EQ(MouseProfile().keyFunctions[0], 0x0000) << "DISABLE";
+  EXPECT_EQ(SpokenName(Control(u"BUTTON_BTN_SET_1")), u"Disabled");
+}
+
+TEST_F(ButtonPageProgramTest, TwoLeftClicksAskNothingAndTheSameFunctionSendsNothing) {
+  mouse_.ChangeState([](vmouse::MouseState& state) { state.working.profiles[0].keyFunctions[3] = 0x00B0; });
+  ASSERT_NE(StartGreeted(), nullptr);
+  const int commits = mouse_.State().storeCount;
+  OpenRowMenu(1);
+  ClickAt(ItemCentre(OpenMenus()[0], kDisableItem));
+  ASSERT_TRUE(WaitForCommits(commits + 1)) << "written without a question";
+  EXPECT_EQ(FindWindowW(nullptr, win32::Wide(std::u16string(kWarningCaption))), nullptr);
+  EXPECT_EQ(MouseProfile().keyFunctions[0], 0x0000);
+
+  mouse_.ClearLog();
+  OpenRowMenu(2);
+  ChooseSubItem(kDefaultItem, 1);  // Right click, which button 2 already is
+  Pause(300ms);
+  EXPECT_EQ(Requests({0x51}), 0);
+  EXPECT_EQ(Requests({0x50}), 0);
+}
+
+TEST_F(ButtonPageProgramTest, ScrollDownOnTheWheelUpStepWritesTheWheelPair) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  const int commits = mouse_.State().storeCount;
+  mouse_.ClearLog();
+  OpenRowMenu(8);
+  ChooseSubItem(kDefaultItem, kScrollDownSubItem);
+  ASSERT_TRUE(WaitForCommits(commits + 1));
+  EXPECT_EQ(MouseProfile().wheelFlags, 1) << "bit 0 set, bit 1 clear";
+  EXPECT_EQ(Requests({0x51, 0x41}), 1);
+  EXPECT_EQ(Requests({0x51, 0x18, 0x08}), 2) << "button 9 cleared, then bound to its native step";
+  EXPECT_EQ(Requests({0x51, 0x18, 0x07}), 2) << "button 8 cleared, then bound to its one step";
+  const vmouse::ButtonPress press = vmouse::PressButton(MouseProfile(), 7);
+  ASSERT_EQ(press.kind, vmouse::ButtonPress::Kind::Macro);
+  ASSERT_FALSE(press.events.empty());
+  EXPECT_EQ(press.events[0][0], 0xFF) << "one step down";
+  EXPECT_EQ(vmouse::PressButton(MouseProfile(), 8).kind, vmouse::ButtonPress::Kind::NativeScroll);
+  EXPECT_EQ(SpokenName(Control(u"BUTTON_BTN_SET_8")), u"Scroll down");
+}
+
+TEST_F(ButtonPageProgramTest, AMacroChosenFromTheSubMenuPlaysOnTheMouse) {
+  const MacroRecord copy = StoreCopyMacro(0, u"Copy");
+  StoreCopyMacro(1, u"Reload");
+  StoreCopyMacro(4, u"Grenade jump");
+  ASSERT_NE(StartGreeted(), nullptr);
+  const int commits = mouse_.State().storeCount;
+  OpenRowMenu(4);
+  MoveTo(ItemCentre(OpenMenus()[0], kMacroItem));
+  ASSERT_TRUE(WaitForMenus(2));
+  Pause(300ms);
+  SaveScreen(u"button_page_function_menu");
+  ChooseSubItem(kMacroItem, 0);
+  ASSERT_TRUE(WaitForCommits(commits + 1));
+  const vmouse::ButtonPress press = vmouse::PressButton(MouseProfile(), 3);
+  ASSERT_EQ(press.kind, vmouse::ButtonPress::Kind::Macro);
+  const std::vector<DeviceEventBytes> expected = EncodeDeviceEvents(copy);
+  ASSERT_EQ(press.events.size(), expected.size()) << "Ctrl down, C down, C up, Ctrl up, end";
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(std::equal(expected[i].begin(), expected[i].end(), press.events[i].begin())) << "event " << i;
+  }
+  EXPECT_EQ(SpokenName(Control(u"BUTTON_BTN_SET_4")), u"Copy");
+}
+
+// With no macro stored, the MACRO item leads to the macro page and the button keeps its
+// function.
+TEST_F(ButtonPageProgramTest, TheMacroItemWithoutMacrosOpensTheMacroPage) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  mouse_.ClearLog();
+  OpenRowMenu(5);
+  ClickAt(ItemCentre(OpenMenus()[0], kMacroItem));
+  EXPECT_TRUE(WaitUntil([&] {
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (WindowText(child).starts_with(u"Macros:") && IsWindowVisible(child)) return true;
+    }
+    return false;
+  })) << "the macro page shows";
+  EXPECT_FALSE(IsWindowVisible(Page()));
+  EXPECT_EQ(Requests({0x51}), 0) << "the button keeps its function";
+}
+
+TEST_F(ButtonPageProgramTest, ALinkShowsTheProgramAndARightClickClearsIt) {
+  const std::u16string program = u"C:\\Games\\Foo.exe";
+  CreateDirectoryW(L"C:\\Games", nullptr);
+  std::ofstream(std::filesystem::path(program)).put('x');
+  ASSERT_NE(StartGreeted(), nullptr);
+  PickProgram(1, program);
+  EXPECT_TRUE(WaitUntil([&] { return ReadLinkName(0) == program; }));
+  EXPECT_TRUE(WaitUntil([&] { return SpokenName(Control(u"BUTTON_LAUNCH_1")) == u"Foo.exe"; }));
+
+  ClickAt(Centre(u"BUTTON_LAUNCH_1"), true);
+  EXPECT_TRUE(WaitUntil([&] { return ReadLinkName(0).empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return SpokenName(Control(u"BUTTON_LAUNCH_1")) == u"Link a program"; }));
+}
+
+TEST_F(ButtonPageProgramTest, RenamingWritesOnlyANewNameOfAtMostSixteenCharacters) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  const std::filesystem::path file = DataFile("Profile1.Prf");
+  const auto rename = [&](const std::function<void()>& type) {
+    DoubleClickAt(Centre(u"BUTTON_PROFILE_2"));
+    ASSERT_TRUE(WaitUntil([&] { return WindowText(GetForegroundWindow()) == kConfigWindowTitle; }));
+    Pause(300ms);
+    type();
+    Pause(300ms);
+  };
+  rename([] { PressKey(VK_RETURN); });  // "Profile 2" as it was
+  EXPECT_FALSE(std::filesystem::exists(file)) << "the same name writes nothing";
+  rename([] {
+    TypeText(u"Sniper");
+    PressKey(VK_ESCAPE);
+  });
+  EXPECT_FALSE(std::filesystem::exists(file)) << "a cancelled rename writes nothing";
+  rename([] {
+    TypeText(u"Twenty characters!!!");
+    PressKey(VK_RETURN);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); }));
+  ProfileRecord saved;
+  LoadProfile(ProfileFilePath(1), saved, u"");
+  EXPECT_EQ(saved.name, u"Twenty character") << "16 characters typed in one go";
+  EXPECT_EQ(SpokenName(Control(u"BUTTON_PROFILE_2")), u"Twenty character");
+  const vmouse::ProfileData mouse = MouseProfile(1);
+  EXPECT_EQ(mouse.name[0], 'T');
+  EXPECT_EQ(mouse.name[30], 'r');
+
+  PutOnClipboard(std::u16string(300, u'p'));
+  rename([] {
+    Key(VK_CONTROL, false);
+    PressKey('V');
+    Key(VK_CONTROL, true);
+    PressKey(VK_RETURN);
+  });
+  EXPECT_TRUE(WaitUntil([&] {
+    ProfileRecord again;
+    LoadProfile(ProfileFilePath(1), again, u"");
+    return again.name == std::u16string(16, u'p');
+  })) << "a pasted text is cut to 16 characters";
+}
+
+TEST_F(ButtonPageProgramTest, TheMouseGoingAwayClosesTheMenuAndDisablesThePage) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  OpenRowMenu(3);
+  mouse_.Unplug();
+  EXPECT_TRUE(WaitForPage(u"No mouse"));
+  EXPECT_TRUE(WaitForMenus(0)) << "the menu closes with the mouse";
+  EXPECT_FALSE(IsWindowEnabled(Control(u"BUTTON_BTN_SET_3")));
+  ClickAt(Centre(u"BUTTON_BTN_SET_3"));
+  EXPECT_FALSE(WaitForMenus(1)) << "a disabled row opens nothing";
+
+  mouse_.Plug();
+  ASSERT_TRUE(AnswerMessageBox(IDOK));
+  ASSERT_TRUE(WaitForPage(u"Connected"));
+  const int commits = mouse_.State().storeCount;
+  OpenRowMenu(3);
+  ClickAt(ItemCentre(OpenMenus()[0], kDisableItem));
+  ASSERT_TRUE(WaitForCommits(commits + 1));
+  EXPECT_EQ(MouseProfile().keyFunctions[2], 0x0000);
+}
+
+// With the service running, a link made on the page switches the mouse once the program
+// of that name comes to the front after the configuration program has closed.
+TEST_F(ButtonPageProgramTest, ALinkMadeWhileTheServiceRunsSwitchesTheMouse) {
+  const std::u16string game = TestProgramFolder() + u"ArenaGame.exe";
+  ASSERT_TRUE(service_.Start(BuildProgramFolder() + u"VesperaControl HID.exe"));
+  ASSERT_NE(WaitForWindow(kServiceWindowTitle), nullptr);
+  ASSERT_NE(StartGreeted(), nullptr);
+  PickProgram(3, game);
+  ASSERT_TRUE(WaitUntil([&] { return ReadLinkName(2) == game; }));
+  CloseConfig();
+  ASSERT_TRUE(game_.Start(game));
+  const HWND arena = WaitForWindow(u"Arena");
+  ASSERT_NE(arena, nullptr);
+  PostMessageW(arena, kComeToFront, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return mouse_.State().working.activeProfile == 2; }, 15s));
+}
+
+// By keyboard alone: Tab reaches a row's function button, Space opens its menu with the
+// focus on its first item, Down and Enter choose DISABLE.
+TEST_F(ButtonPageProgramTest, TheKeyboardReachesARowAndChoosesFromItsMenu) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  SetForegroundWindow(window_);
+  const HWND row = Control(u"BUTTON_BTN_SET_3");
+  const auto focus = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info) ? info.hwndFocus : nullptr;
+  };
+  for (int presses = 0; presses < 80 && focus() != row; ++presses) PressKey(VK_TAB);
+  ASSERT_EQ(focus(), row) << "Tab reaches row 3's function button";
+  const int commits = mouse_.State().storeCount;
+  PressKey(VK_SPACE);
+  ASSERT_TRUE(WaitForMenus(1));
+  EXPECT_TRUE(WaitUntil([&] { return GetAncestor(focus(), GA_ROOT) == OpenMenus()[0]; }, 5s)) << "the menu has the focus";
+  PressKey(VK_DOWN);
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForCommits(commits + 1));
+  EXPECT_EQ(MouseProfile().keyFunctions[2], 0x0000);
+}
+
+TEST_F(ButtonPageProgramTest, TheFirstPageShowsTheProfilesAndTheirButtons) {
+  ASSERT_NE(StartGreeted(), nullptr);
+  for (int k = 1; k <= 5; ++k) {
+    EXPECT_EQ(SpokenName(Control(Numbered(u"BUTTON_PROFILE_", k))), Numbered(u"Profile ", k));
+  }
+  EXPECT_EQ(SpokenName(Control(u"BUTTON_BTN_SET_1")), u"Left click");
+  EXPECT_EQ(SpokenName(Control(u"BUTTON_BTN_SET_7")), u"Next profile");
+  EXPECT_EQ(SpokenName(Control(u"BUTTON_BTN_PIC_4")), u"Button 4");
+  MoveTo(Centre(u"BUTTON_BTN_PIC_2"));  // the row lit up together
+  Pause(400ms);
+  SaveScreen(u"button_page");
+}
+
+}  // namespace
+}  // namespace vespera::test
