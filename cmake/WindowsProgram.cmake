@@ -55,7 +55,8 @@ add_custom_command(
   COMMAND ${VESPERA_PYTHON} ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${VESPERA_SKIN_LAYOUT}
           ${VESPERA_PROGRAM_FOLDER}/Skins ${VESPERA_SKIN_RESOURCE_FOLDER}
   COMMAND ${CMAKE_COMMAND} -E touch ${VESPERA_SKIN_STAMP}
-  DEPENDS ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${VESPERA_SKIN_LAYOUT}
+  DEPENDS ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${PROJECT_SOURCE_DIR}/assets/skin/keyboard.py
+          ${VESPERA_SKIN_LAYOUT}
   COMMENT "Drawing the skin pictures")
 add_custom_target(vespera_skin_pictures ALL DEPENDS ${VESPERA_SKIN_STAMP})
 
