@@ -26,7 +26,7 @@ bool FileExists(const std::u16string& path) {
 
 }  // namespace
 
-CKeyboardDlg::CKeyboardDlg() : CBaseDlg(kResolutionFolder, kSection) {}
+CKeyboardDlg::CKeyboardDlg(std::u16string_view skinFolder) : CBaseDlg(skinFolder, kSection) {}
 
 CKeyboardDlg::~CKeyboardDlg() = default;
 
@@ -73,7 +73,7 @@ void CKeyboardDlg::CreateKeys() {
     auto button = std::make_unique<CBitmapBtn>();
     CreateSkinButton(*button, {.section = kSection, .key = key, .pictures = &Section(), .parent = Handle()});
     if (code == kEnterKeyCode && FileExists(enterMask)) button->SetShapeFromFile(enterMask);
-    if (code != 0) button->SetAccessibleName(KeyName(UsageToVk(code)));
+    if (code != 0) button->SetAccessibleName(KeyEventName(UsageToVk(code)));
     keys_.push_back(std::move(button));
   }
 }

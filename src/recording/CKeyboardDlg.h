@@ -25,7 +25,8 @@ inline constexpr int kDefaultKeyCount = 9;
 
 class CKeyboardDlg : public CBaseDlg {
  public:
-  CKeyboardDlg();
+  // The skin folder below "Skins\" with the pictures and the key map.
+  explicit CKeyboardDlg(std::u16string_view skinFolder = kResolutionFolder);
   ~CKeyboardDlg() override;
 
   // Makes the hidden window, owned by the main window.
