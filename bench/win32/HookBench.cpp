@@ -1,0 +1,161 @@
+// Recording's two costs under Wine, with KBHook.dll of the program folder:
+//  1. from SendInput of a key until the recorder has handed the step to the editor (the
+//     report posted by the hook, taken from the queue, converted and judged);
+//  2. how long KBHook's hook holds the input chain: the time until a low-level hook of the
+//     benchmark's own, further down the chain, sees the key, with KBHook in front of it and
+//     without; the difference is KBHook's share. A slow hook makes the whole desktop lag.
+// It measures; nothing asserts on time.
+#include "recording/LoadHookLibrary.h"
+#include "recording/core/MacroRecorder.h"
+
+#include "TimingHarness.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+#include "common/MarkupDoc.h"
+#include "platform/MessageWindow.h"
+#include "platform/win32/WideText.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+namespace vespera::bench {
+namespace {
+
+INPUT Key(bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = 'A';
+  input.ki.wScan = 0x1E;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+void PumpWaiting() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// The editor as the recorder sees it: every step counted, the macro never full.
+class CountingEditor : public RecorderHost {
+ public:
+  bool PointerOnEditorButtons() override { return false; }
+  int CurrentDeviceEvents() override { return 0; }
+  void RenameCurrentMacro(std::u16string_view) override {}
+  void AppendStep(const MacroEvent&, std::uint32_t) override { ++steps; }
+  std::atomic<int> steps{0};
+};
+
+void SendInputToRecorder(const HookApi& api) {
+  MarkupDoc language;
+  CountingEditor editor;
+  MacroRecorder recorder(editor, language, [] { return GetTickCount(); });
+  recorder.SetHookApi(api);
+  recorder.SetDelayMode(DelayMode::NoWaits);
+  MessageWindow window([&](const WindowMessage& message) {
+    if (!IsHookInputMessage(message.message)) return false;
+    recorder.OnHookInput({message.wParam, message.lParam});
+    return true;
+  });
+  recorder.Start(window.Handle());
+  bool up = false;
+  Report("SendInput to the step in the recorder", [&] {
+    const int before = editor.steps;
+    INPUT input = Key(up);
+    up = !up;
+    SendInput(1, &input, sizeof input);
+    while (editor.steps == before) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+      PumpWaiting();
+    }
+  }, 2000);
+  recorder.Stop();
+}
+
+// A low-level keyboard hook of the benchmark's own on a thread that only pumps: it notes
+// when the key reached it.
+std::atomic<LONGLONG> g_reached{0};
+
+LRESULT CALLBACK NoteArrival(int code, WPARAM wParam, LPARAM lParam) {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  g_reached = now.QuadPart;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class ChainEnd {
+ public:
+  ChainEnd() : thread_([this] { Run(); }) {
+    while (!ready_) std::this_thread::yield();
+  }
+  ~ChainEnd() {
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    threadId_ = GetCurrentThreadId();
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, NoteArrival, GetModuleHandleW(nullptr), 0);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    ready_ = true;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    UnhookWindowsHookEx(hook);
+  }
+  std::atomic<bool> ready_{false};
+  std::atomic<DWORD> threadId_{0};
+  std::thread thread_;
+};
+
+// From SendInput until the end of the chain sees the key, in microseconds, per run.
+void TimeChain(const char* name) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  std::vector<double> samples;
+  bool up = false;
+  for (int run = 0; run < 3000; ++run) {
+    g_reached = 0;
+    INPUT input = Key(up);
+    up = !up;
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    SendInput(1, &input, sizeof input);
+    while (g_reached == 0) std::this_thread::yield();
+    samples.push_back(static_cast<double>(g_reached - start.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart));
+    PumpWaiting();
+  }
+  std::sort(samples.begin(), samples.end());
+  std::printf("%-46s median %8.2f us   p99 %8.2f us   (%zu runs)\n", name, samples[samples.size() / 2],
+              samples[samples.size() * 99 / 100], samples.size());
+}
+
+void HookHoldsTheChain(const HookApi& api) {
+  ChainEnd end;
+  TimeChain("SendInput to the chain's end, without KBHook");
+  MessageWindow window([](const WindowMessage&) { return true; });
+  api.installhook(window.Handle());
+  api.enablehook(1);
+  TimeChain("SendInput to the chain's end, KBHook in front");
+  api.enablehook(0);
+  TimeChain("... KBHook in front, reports off");
+  StopHooks(api);
+}
+
+}  // namespace
+}  // namespace vespera::bench
+
+int main() {
+  using namespace vespera;
+  const HookApi api = LoadHookLibraryFrom(win32::FromWide(VESPERA_PROGRAM_FOLDER_W) + u"\\");
+  if (!api.Complete()) {
+    std::printf("KBHook.dll not found in the program folder\n");
+    return 1;
+  }
+  bench::SendInputToRecorder(api);
+  bench::HookHoldsTheChain(api);
+  return 0;
+}
