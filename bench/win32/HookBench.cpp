@@ -9,18 +9,17 @@
 #include "recording/core/MacroRecorder.h"
 
 #include "TimingHarness.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 #include "common/MarkupDoc.h"
 #include "platform/MessageWindow.h"
 #include "platform/win32/WideText.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace vespera::bench {
 namespace {
