@@ -146,7 +146,8 @@ TEST_F(KeyboardDialogTest, LooksFinishedWithAModifierHeld) {
   EXPECT_TRUE(SaveWindowPicture(keyboard_.Handle(), u"on_screen_keyboard.bmp"));
 }
 
-// A skin folder without the key map: nine keys that name no key.
+// A skin folder with the keyboard's pictures but without the key map: nine keys that name
+// no key.
 class BareKeyboard : public CKeyboardDlg {
  public:
   explicit BareKeyboard(std::u16string_view folder) : CKeyboardDlg(folder) {}
@@ -157,6 +158,11 @@ TEST(KeyboardWithoutKeyMapTest, HasNineKeysWithoutCodes) {
   const std::filesystem::path folder =
       std::filesystem::path(SkinProgramFolder() + u"Skins").lexically_normal() / "KeyboardWithoutKeyMap";
   std::filesystem::create_directories(folder);
+  const std::filesystem::path shipped = folder.parent_path() / "1920x1080";
+  for (const char* state : {"normal", "over", "down", "disable", "mask"}) {
+    const std::string picture = std::string("keyboard_") + state + ".bmp";
+    std::filesystem::copy_file(shipped / picture, folder / picture, std::filesystem::copy_options::overwrite_existing);
+  }
   {
     BareKeyboard keyboard(u"KeyboardWithoutKeyMap");
     ASSERT_TRUE(keyboard.Create(nullptr));
