@@ -20,8 +20,10 @@ set(VESPERA_PROGRAM_DATA_STAMP ${CMAKE_BINARY_DIR}/assets/program_data.stamp)
 add_custom_command(
   OUTPUT ${VESPERA_PROGRAM_DATA_STAMP}
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets/program ${VESPERA_PROGRAM_FOLDER}
+  # The key table the key names come from (recording drops keys it cannot name).
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/assets/table.xml ${VESPERA_PROGRAM_FOLDER}/table.xml
   COMMAND ${CMAKE_COMMAND} -E touch ${VESPERA_PROGRAM_DATA_STAMP}
-  DEPENDS ${VESPERA_PROGRAM_DATA}
+  DEPENDS ${VESPERA_PROGRAM_DATA} ${PROJECT_SOURCE_DIR}/assets/table.xml
   COMMENT "Copying the program folder's data files")
 add_custom_target(vespera_program_data ALL DEPENDS ${VESPERA_PROGRAM_DATA_STAMP})
 

@@ -114,7 +114,7 @@ void HookThread::Serve(const MSG& message) {
     answer_ = UnhookWindowsHookEx(hook.handle) != FALSE;
     hook.handle = nullptr;
   } else {
-    answer_ = message.message == kInstallRequest;  // already in, or already out
+    answer_ = true;  // already in, or already out
   }
   if (!AnyHookInstalled()) {
     threadId_ = 0;

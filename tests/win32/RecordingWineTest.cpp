@@ -15,6 +15,7 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -107,6 +108,18 @@ class RecordingWindow : public RecorderHost {
   HWND window_ = nullptr;
   HWND buttons_[3] = {};
 };
+
+// The threads of this process: KBHook's hook thread ends once its last hook is out.
+int ThreadCount() {
+  const win32::UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
+    count += entry.th32OwnerProcessID == GetCurrentProcessId();
+  }
+  return count;
+}
 
 void ClickAt(POINT point) {
   MoveTo(point);
@@ -213,7 +226,9 @@ TEST_F(RecordingWineTest, WaitsFollowTheInjectedClockOrAreLeftOut) {
 
 TEST_F(RecordingWineTest, AFloodOf10000EventsStopsAt198DeviceEventsAndLeavesNoHook) {
   probe_.Recorder().SetDelayMode(DelayMode::NoWaits);
+  const int threadsBefore = ThreadCount();
   probe_.Start();
+  EXPECT_EQ(ThreadCount(), threadsBefore + 1) << "the hook thread";
   std::thread sender([] {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 10000; i += 100) {
@@ -229,6 +244,7 @@ TEST_F(RecordingWineTest, AFloodOf10000EventsStopsAt198DeviceEventsAndLeavesNoHo
   EXPECT_TRUE(full);
   EXPECT_EQ(CountDeviceEvents(probe_.macro), 198);
   probe_.Recorder().Stop();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return ThreadCount() == threadsBefore; })) << "no hook is left";
 }
 
 // KBHook missing, not a library, or a library without the entry points: every entry stays
