@@ -74,7 +74,7 @@ class KeyboardDialogTest : public ::testing::Test {
 
 TEST_F(KeyboardDialogTest, HasAFullKeyboardFromTheKeyMap) {
   EXPECT_EQ(keyboard_.KeyCount(), 104);
-  const std::pair<int, std::uint8_t> places[] = {{0, 0x29}, {1, 0x3A}, {19, 0x35}, {103, 0x63}};
+  const std::pair<int, std::uint8_t> places[] = {{0, 0x29}, {1, 0x3A}, {16, 0x35}, {103, 0x63}};
   for (auto [index, code] : places) EXPECT_EQ(keyboard_.KeyCode(index), code) << index;
   int toggles = 0;
   for (int index = 0; index < keyboard_.KeyCount(); ++index) toggles += keyboard_.Key(index).IsToggle();
