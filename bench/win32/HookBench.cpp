@@ -61,16 +61,20 @@ void SendInputToRecorder(const HookApi& api) {
   });
   recorder.Start(window.Handle());
   bool up = false;
-  Report("SendInput to the step in the recorder", [&] {
-    const int before = editor.steps;
-    INPUT input = Key(up);
-    up = !up;
-    SendInput(1, &input, sizeof input);
-    while (editor.steps == before) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-      PumpWaiting();
-    }
-  }, 2000);
+  // The editor's thread sleeps in its message loop until the report comes; polling
+  // instead shows what the path costs without the thread's wake-up.
+  for (const bool sleeping : {true, false}) {
+    Report(sleeping ? "SendInput to the step, the thread asleep" : "SendInput to the step, the thread polling", [&] {
+      const int before = editor.steps;
+      INPUT input = Key(up);
+      up = !up;
+      SendInput(1, &input, sizeof input);
+      while (editor.steps == before) {
+        if (sleeping) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        PumpWaiting();
+      }
+    }, 2000);
+  }
   recorder.Stop();
 }
 

@@ -4,6 +4,7 @@
 // test (xinput_smoke.sh) drives it with xdotool.
 #include "common/Folders.h"
 #include "recording/LoadHookLibrary.h"
+#include "recording/core/HookMessages.h"
 
 #include <windows.h>
 

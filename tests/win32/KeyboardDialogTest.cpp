@@ -7,6 +7,7 @@
 #include "win32/SkinTestSupport.h"
 
 #include "common/SkinResources.h"
+#include "skin/SkinDocuments.h"
 #include "platform/win32/WideText.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,22 @@ TEST_F(KeyboardDialogTest, LooksFinishedWithAModifierHeld) {
   MoveTo({1900, 1060});
   PumpFor(std::chrono::milliseconds(50));
   EXPECT_TRUE(SaveWindowPicture(keyboard_.Handle(), u"on_screen_keyboard.bmp"));
+}
+
+TEST(KeyboardLanguageTest, LooksFinishedInFrenchAndGerman) {
+  SkinProgramFolder();
+  for (auto [folder, file] : {std::pair{u"Lang\\French\\", u"on_screen_keyboard_french.bmp"},
+                              std::pair{u"Lang\\German\\", u"on_screen_keyboard_german.bmp"}}) {
+    LoadDocument(Skin().language, SkinProgramFolder() + folder + u"Strings.xml");
+    CKeyboardDlg keyboard;
+    ASSERT_TRUE(keyboard.Create(nullptr));
+    ShowPageInFront(keyboard.Handle());
+    MoveTo({1900, 1060});
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(SaveWindowPicture(keyboard.Handle(), file));
+    DestroyWindow(keyboard.Handle());
+  }
+  LoadDocument(Skin().language, SkinProgramFolder() + u"Strings.xml");
 }
 
 // A skin folder with the keyboard's pictures but without the key map: nine keys that name
