@@ -61,20 +61,17 @@ void SendInputToRecorder(const HookApi& api) {
   });
   recorder.Start(window.Handle());
   bool up = false;
-  // The editor's thread sleeps in its message loop until the report comes; polling
-  // instead shows what the path costs without the thread's wake-up.
-  for (const bool sleeping : {true, false}) {
-    Report(sleeping ? "SendInput to the step, the thread asleep" : "SendInput to the step, the thread polling", [&] {
-      const int before = editor.steps;
-      INPUT input = Key(up);
-      up = !up;
-      SendInput(1, &input, sizeof input);
-      while (editor.steps == before) {
-        if (sleeping) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        PumpWaiting();
-      }
-    }, 2000);
-  }
+  // The editor's thread sleeps in its message loop until the report comes, as here.
+  Report("SendInput to the step in the recorder", [&] {
+    const int before = editor.steps;
+    INPUT input = Key(up);
+    up = !up;
+    SendInput(1, &input, sizeof input);
+    while (editor.steps == before) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+      PumpWaiting();
+    }
+  }, 2000);
   recorder.Stop();
 }
 
@@ -136,6 +133,24 @@ void TimeChain(const char* name) {
               samples[samples.size() * 99 / 100], samples.size());
 }
 
+// What KBHook's keyboard procedure does per event besides handing the event on: build the
+// report and post it, timed alone (the posted messages taken away between runs).
+void HookProcedureWork() {
+  MessageWindow window([](const WindowMessage&) { return true; });
+  const HWND target = static_cast<HWND>(window.Handle());
+  std::atomic<bool> enabled{true};
+  KBDLLHOOKSTRUCT event{};
+  event.vkCode = 'A';
+  event.scanCode = 0x1E;
+  int run = 0;
+  Report("the hook procedure's own work (report, post)", [&] {
+    event.flags = (run++ & 1) ? LLKHF_UP : 0;
+    if (!enabled) return;
+    const HookReport report = KeyboardReport(event.vkCode, event.scanCode, event.flags);
+    PostMessageW(target, WM_HOOK_INPUT, report.wParam, report.lParam);
+  }, 5000, false, [] { PumpWaiting(); });
+}
+
 void HookHoldsTheChain(const HookApi& api) {
   ChainEnd end;
   TimeChain("SendInput to the chain's end, without KBHook");
@@ -159,6 +174,7 @@ int main() {
     return 1;
   }
   bench::SendInputToRecorder(api);
+  bench::HookProcedureWork();
   bench::HookHoldsTheChain(api);
   return 0;
 }
