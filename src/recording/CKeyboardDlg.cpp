@@ -38,7 +38,9 @@ BOOL CKeyboardDlg::OnInitDialog() {
   const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_EXSTYLE);
   SetWindowLongPtrW(Handle(), GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
   SetWindowTextW(Handle(), kKeyboardWindowTitle);
-  return TRUE;
+  // FALSE: the keyboard is made hidden, and must not take the keyboard focus from the
+  // window the user works in.
+  return FALSE;
 }
 
 void CKeyboardDlg::LoadSkin() {
