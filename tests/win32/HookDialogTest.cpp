@@ -57,11 +57,6 @@ POINT ScreenPoint(HWND window, POINT client) {
   return client;
 }
 
-void ClickAt(POINT screen) {
-  MoveTo(screen);
-  MouseButton(true);
-  MouseButton(false);
-}
 
 // Inside the dialog, on the prompt's field, away from its buttons.
 POINT FieldPoint(CHookDlg& dialog) { return ScreenPoint(dialog.Handle(), {60, 140}); }

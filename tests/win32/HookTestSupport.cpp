@@ -3,6 +3,7 @@
 #include "recording/LoadHookLibrary.h"
 
 #include "platform/win32/WideText.h"
+#include "support/PointerInput.h"
 
 namespace vespera::test {
 
@@ -25,6 +26,11 @@ INPUT MouseInput(DWORD flags, DWORD data) {
 
 void Send(const std::vector<INPUT>& inputs) {
   for (INPUT input : inputs) SendInput(1, &input, sizeof input);
+}
+
+void ClickAt(POINT screen) {
+  MoveTo(screen);
+  Send({MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)});
 }
 
 std::vector<INPUT> KeyStroke(WORD virtualKey, WORD scanCode, DWORD flags) {

@@ -19,6 +19,8 @@ INPUT KeyInput(WORD virtualKey, WORD scanCode, DWORD flags = 0);
 // One mouse event (MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_XDOWN, MOUSEEVENTF_WHEEL ...).
 INPUT MouseInput(DWORD flags, DWORD data = 0);
 void Send(const std::vector<INPUT>& inputs);
+// A left click at a point of the screen.
+void ClickAt(POINT screen);
 // A key pressed and released.
 std::vector<INPUT> KeyStroke(WORD virtualKey, WORD scanCode, DWORD flags = 0);
 

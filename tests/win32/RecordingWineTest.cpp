@@ -121,11 +121,6 @@ int ThreadCount() {
   return count;
 }
 
-void ClickAt(POINT point) {
-  MoveTo(point);
-  MouseButton(true);
-  MouseButton(false);
-}
 
 class RecordingWineTest : public ::testing::Test {
  protected:
