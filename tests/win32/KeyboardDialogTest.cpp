@@ -83,6 +83,13 @@ TEST_F(KeyboardDialogTest, HasAFullKeyboardFromTheKeyMap) {
   RECT outline{};
   EXPECT_NE(GetWindowRgnBox(keyboard_.Key(IndexOfCode(keyboard_, 0x28)).Handle(), &outline), ERROR)
       << "Enter has the outline of its mask";
+  // The window takes the size of its picture, which the layout's SIZE gives.
+  const Placement size = ParsePlacement(Skin().layout.LookupText(u"KEYBOARD", u"SIZE"));
+  RECT window{};
+  GetWindowRect(keyboard_.Handle(), &window);
+  EXPECT_EQ(window.right - window.left, size.Width());
+  EXPECT_EQ(window.bottom - window.top, size.Height());
+  EXPECT_NE(GetWindowRgnBox(keyboard_.Handle(), &outline), ERROR) << "the keyboard has its outline";
   EXPECT_NE(GetWindowLongPtrW(keyboard_.Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0);
   EXPECT_EQ(GetWindowLongPtrW(keyboard_.Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
 }
