@@ -33,6 +33,10 @@ HookThread& HookThread::Instance() {
   return thread;
 }
 
+HookThread::~HookThread() {
+  if (answered_ != nullptr) CloseHandle(answered_);
+}
+
 bool HookThread::Install(HookKind kind, HWND window) {
   std::lock_guard lock(mutex_);
   hooks_[static_cast<int>(kind)].window = window;

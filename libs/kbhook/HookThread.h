@@ -19,6 +19,7 @@ enum class HookKind { Keyboard = 0, Mouse = 1 };
 class HookThread {
  public:
   static HookThread& Instance();
+  ~HookThread();
 
   bool Install(HookKind kind, HWND window);
   bool Remove(HookKind kind);
@@ -44,7 +45,7 @@ class HookThread {
 
   std::mutex mutex_;  // one caller's request at a time, and the thread's start and end
   DWORD threadId_ = 0;
-  HANDLE answered_ = nullptr;
+  HANDLE answered_ = nullptr;  // closed with the library
   std::atomic<bool> answer_{false};
   Hook hooks_[2];
 };
