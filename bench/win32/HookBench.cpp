@@ -12,6 +12,7 @@
 #include "common/MarkupDoc.h"
 #include "platform/MessageWindow.h"
 #include "platform/win32/WideText.h"
+#include "settings/KeyCodes.h"
 
 #include <windows.h>
 
@@ -38,6 +39,12 @@ void PumpWaiting() {
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
+void PrintMedian(const char* name, std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  std::printf("%-46s median %8.2f us   p99 %8.2f us   (%zu runs)\n", name, samples[samples.size() / 2],
+              samples[samples.size() * 99 / 100], samples.size());
+}
+
 // The editor as the recorder sees it: every step counted, the macro never full.
 class CountingEditor : public RecorderHost {
  public:
@@ -61,17 +68,35 @@ void SendInputToRecorder(const HookApi& api) {
   });
   recorder.Start(window.Handle());
   bool up = false;
-  // The editor's thread sleeps in its message loop until the report comes, as here.
-  Report("SendInput to the step in the recorder", [&] {
+  // The editor's thread sleeps in its message loop until the report comes, as here. The
+  // time SendInput itself takes (Wine calls the hooks before it returns) is shown apart.
+  std::vector<double> sending, whole;
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  const auto microseconds = [&](LONGLONG ticks) { return static_cast<double>(ticks) * 1e6 / frequency.QuadPart; };
+  for (int run = 0; run < 2000; ++run) {
     const int before = editor.steps;
     INPUT input = Key(up);
     up = !up;
+    LARGE_INTEGER start, sent, stepped;
+    QueryPerformanceCounter(&start);
     SendInput(1, &input, sizeof input);
+    QueryPerformanceCounter(&sent);
     while (editor.steps == before) {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
       PumpWaiting();
     }
-  }, 2000);
+    QueryPerformanceCounter(&stepped);
+    sending.push_back(microseconds(sent.QuadPart - start.QuadPart));
+    whole.push_back(microseconds(stepped.QuadPart - start.QuadPart));
+  }
+  PrintMedian("SendInput to the step in the recorder", whole);
+  PrintMedian("... of which SendInput itself", sending);
+  // The recorder's own work for one report: conversion, rules, key name.
+  Report("the recorder's own work per report", [&] {
+    recorder.OnHookInput(KeyboardReport('A', 0x1E, up ? 0x80 : 0));
+    up = !up;
+  }, 5000);
   recorder.Stop();
 }
 
@@ -173,6 +198,8 @@ int main() {
     std::printf("KBHook.dll not found in the program folder\n");
     return 1;
   }
+  // The key names come from the program folder's key table, as in the program.
+  SetKeyTableFileForTests(win32::FromWide(VESPERA_PROGRAM_FOLDER_W) + u"\\table.xml");
   bench::SendInputToRecorder(api);
   bench::HookProcedureWork();
   bench::HookHoldsTheChain(api);
