@@ -5,6 +5,7 @@
 //     benchmark's own, further down the chain, sees the key, with KBHook in front of it and
 //     without; the difference is KBHook's share. A slow hook makes the whole desktop lag.
 // It measures; nothing asserts on time.
+#include "recording/CKeyboardDlg.h"
 #include "recording/LoadHookLibrary.h"
 #include "recording/core/MacroRecorder.h"
 
@@ -13,11 +14,13 @@
 #include "platform/MessageWindow.h"
 #include "platform/win32/WideText.h"
 #include "settings/KeyCodes.h"
+#include "skin/SkinDocuments.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -188,6 +191,20 @@ void HookHoldsTheChain(const HookApi& api) {
   StopHooks(api);
 }
 
+// The on-screen keyboard as the main window makes it after its first paint: the window,
+// its pictures and its 104 keys. Each is destroyed, untimed, before the next.
+void KeyboardCreation() {
+  std::unique_ptr<CKeyboardDlg> made;
+  Report("on-screen keyboard: create with its 104 keys", [&] {
+    made = std::make_unique<CKeyboardDlg>();
+    made->Create(nullptr);
+  }, 5, true, [&] {
+    if (made) DestroyWindow(made->Handle());
+    made.reset();
+  });
+  if (made) DestroyWindow(made->Handle());
+}
+
 }  // namespace
 }  // namespace vespera::bench
 
@@ -202,6 +219,8 @@ int main() {
   SetKeyTableFileForTests(win32::FromWide(VESPERA_PROGRAM_FOLDER_W) + u"\\table.xml");
   bench::SendInputToRecorder(api);
   bench::HookProcedureWork();
+  LoadSkinDocuments(win32::FromWide(VESPERA_PROGRAM_FOLDER_W) + u"\\");
+  bench::KeyboardCreation();
   bench::HookHoldsTheChain(api);
   return 0;
 }
