@@ -24,8 +24,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/assets/program ${VESPERA_PROGRAM_FOLDER}
   COMMAND ${CMAKE_COMMAND} -DSKIN_FILE=${VESPERA_PROGRAM_FOLDER}/Skins.xml -DVERSION=${PROJECT_VERSION}
           -P ${PROJECT_SOURCE_DIR}/cmake/StampVersion.cmake
+  # The key table the key names come from (recording drops keys it cannot name).
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/assets/table.xml ${VESPERA_PROGRAM_FOLDER}/table.xml
   COMMAND ${CMAKE_COMMAND} -E touch ${VESPERA_PROGRAM_DATA_STAMP}
-  DEPENDS ${VESPERA_PROGRAM_DATA}
+  DEPENDS ${VESPERA_PROGRAM_DATA} ${PROJECT_SOURCE_DIR}/assets/table.xml
   COMMENT "Copying the program folder's data files")
 add_custom_target(vespera_program_data ALL DEPENDS ${VESPERA_PROGRAM_DATA_STAMP})
 
@@ -59,7 +61,8 @@ add_custom_command(
   COMMAND ${VESPERA_PYTHON} ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${VESPERA_SKIN_LAYOUT}
           ${VESPERA_PROGRAM_FOLDER}/Skins ${VESPERA_SKIN_RESOURCE_FOLDER}
   COMMAND ${CMAKE_COMMAND} -E touch ${VESPERA_SKIN_STAMP}
-  DEPENDS ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${VESPERA_SKIN_LAYOUT}
+  DEPENDS ${PROJECT_SOURCE_DIR}/assets/skin/generate_skin.py ${PROJECT_SOURCE_DIR}/assets/skin/keyboard.py
+          ${VESPERA_SKIN_LAYOUT}
   COMMENT "Drawing the skin pictures")
 add_custom_target(vespera_skin_pictures ALL DEPENDS ${VESPERA_SKIN_STAMP})
 

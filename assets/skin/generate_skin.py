@@ -810,6 +810,13 @@ def resource_pictures(folder):
     Image.new("RGB", (18, 18), SCROLL_TRACK).save(os.path.join(folder, "scroll_bar.bmp"), "BMP")
 
 
+def on_screen_keyboard(root, folder):
+    """The on-screen keyboard's pictures (assets/skin/keyboard.py holds its keys)."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import keyboard
+    keyboard.draw(Layout(root, "KEYBOARD"), folder, sys.modules[__name__])
+
+
 def main():
     root = ElementTree.parse(sys.argv[1]).getroot()
     output = sys.argv[2]
@@ -829,6 +836,7 @@ def main():
     progress_dialog(root, "LOADING", Layout(root, "LOADING").number("PROGRESS"), main_folder, "progress")
     popup_menu(root, main_folder)
     macro_lists(root, main_folder)
+    on_screen_keyboard(root, main_folder)
     if len(sys.argv) > 3:
         resource_pictures(sys.argv[3])
 

@@ -217,6 +217,22 @@ void CConfigDlg::ApplyOutline(HBITMAP mask) {
   region.release();  // the window owns the region once it is applied
 }
 
+// The on-screen keyboard is made once the window has been painted (its hundred keys would
+// delay the first paint), hidden, for the macro editor, and placed at the bottom of the
+// window, centred on the button page's width.
+void CConfigDlg::PlaceKeyboard() {
+  if (keyboard_.Handle() == nullptr && !keyboard_.Create(Handle())) return;
+  keyboard_.SetOwner(macroPage_.Handle());
+  RECT window{}, keyboard{}, buttonPage{};
+  GetWindowRect(Handle(), &window);
+  GetWindowRect(keyboard_.Handle(), &keyboard);
+  GetClientRect(buttonPage_.Handle(), &buttonPage);
+  const int width = keyboard.right - keyboard.left;
+  const int height = keyboard.bottom - keyboard.top;
+  SetWindowPos(keyboard_.Handle(), nullptr, window.left + (buttonPage.right - width) / 2, window.bottom - height, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // --- messages ---
 
 std::optional<LRESULT> CConfigDlg::OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -285,8 +301,8 @@ bool CConfigDlg::OnTimer(UINT_PTR id) {
     return true;
   }
   if (id == kKeyboardPlaceTimer) {
-    // Places the on-screen keyboard once; the program has none yet.
     KillTimer(Handle(), kKeyboardPlaceTimer);
+    PlaceKeyboard();
     return true;
   }
   return false;

@@ -12,6 +12,7 @@
 #include "config_app/pages/CCPISettingDlg.h"
 #include "config_app/pages/CScriptSettingDlg.h"
 #include "device/IAP_CUSBDriver.h"
+#include "recording/CKeyboardDlg.h"
 #include "skin/CBaseDlg.h"
 #include "skin/CBitmapBtn.h"
 #include "skin/CSignBitmapBtn.h"
@@ -35,6 +36,7 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   void ShowPage(int page);
   int CurrentPage() const { return currentPage_; }
   MainWindowCore& Core() { return core_; }
+  CKeyboardDlg& Keyboard() { return keyboard_; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -51,6 +53,7 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   void CentreOnWorkArea() const;
   void CreatePages();
   void OpenDrivers();
+  void PlaceKeyboard();
   HBITMAP Mask(int page);
   void UpdateVersionLine(std::u16string_view firmware);
   void ApplyOutline(HBITMAP mask);
@@ -90,6 +93,7 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   CButtonSettingDlg buttonPage_;
   CCPISettingDlg performancePage_;
   CProgressDlg progress_;
+  CKeyboardDlg keyboard_;
   CBitmapBtn minimise_;
   CBitmapBtn close_;
   CBitmapBtn link_;

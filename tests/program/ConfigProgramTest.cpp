@@ -645,5 +645,24 @@ TEST_F(ConfigProgramTest, TabWalksTheTitleStripAndSpacePressesATab) {
   EXPECT_FALSE(IsWindowVisible(pages.buttons));
 }
 
+// The on-screen keyboard: made hidden for the macro editor once the window shows, owned by
+// the main window and placed at its bottom, centred on the button page.
+TEST_F(ConfigProgramTest, MakesTheOnScreenKeyboardHiddenAtTheBottomOfTheWindow) {
+  mouse_.Unplug();
+  const HWND window = StartConfig();
+  ASSERT_NE(window, nullptr);
+  HWND keyboard = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (keyboard = FindWindowW(nullptr, L"QV914 KEYBOARD")) != nullptr; }));
+  EXPECT_FALSE(IsWindowVisible(keyboard));
+  EXPECT_EQ(GetWindow(keyboard, GW_OWNER), window);
+  RECT main{}, placed{};
+  GetWindowRect(window, &main);
+  ASSERT_TRUE(WaitUntil([&] {
+    GetWindowRect(keyboard, &placed);
+    return placed.bottom == main.bottom;
+  }));
+  EXPECT_EQ(placed.left - main.left, (main.right - main.left - (placed.right - placed.left)) / 2);
+}
+
 }  // namespace
 }  // namespace vespera::test
