@@ -7,6 +7,7 @@
 //   config_sync_wine_bench [RUNS]   (default 10)
 #include "../ConfigBenchWindow.h"
 #include "../CommandFloor.h"
+#include "BareRoundTrip.h"
 #include "HidDevice.h"
 #include "TimingHarness.h"
 #include "common/FileWriteQueue.h"
@@ -35,39 +36,11 @@ using namespace vespera;
 using bench::Report;
 using Clock = std::chrono::steady_clock;
 
-constexpr HidFilter kNormalFilter{kMouseVendorId, kNormalProductId, 1, 1, kVendorUsagePage};
-constexpr std::uint8_t kActiveProfileClass = 0x52;
 constexpr std::u16string_view kMacroText = u"Macro";
-
-win32::UniqueKernelHandle replyEvent;
-
-void OnInput(std::uint32_t, const std::uint8_t* bytes, std::uint32_t length) {
-  if (length == kHidInputLength && bytes[1] == kActiveProfileClass) SetEvent(replyEvent.get());
-}
 
 double Median(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
-}
-
-// The median of bare round trips through the DLL, in milliseconds: one write until its reply
-// has reached the input callback.
-double BareRoundTripMs(HWND window) {
-  replyEvent.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  HidSetFilter(&kNormalFilter, kNormalInstance);
-  HidSetCallback(&OnInput, kNormalInstance);
-  HidRegister(window, kHidNotifyMessage, kNormalInstance);
-  const std::uint8_t request[64] = {kActiveProfileClass, 0x00};
-  std::vector<double> samples;
-  for (int i = 0; i < 500; ++i) {
-    ResetEvent(replyEvent.get());
-    const auto start = Clock::now();
-    if (HidWrite(vmouse::kNormalInterfaceId, request, 64, kNormalInstance) == 0) continue;
-    if (WaitForSingleObject(replyEvent.get(), 1000) != WAIT_OBJECT_0) continue;
-    if (i >= 100) samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  HidRelease(kNormalInstance);
-  return samples.empty() ? 0 : Median(samples);
 }
 
 void DispatchPending() {
@@ -111,7 +84,7 @@ int main(int argc, char** argv) {
   server.Attach(mouse);
   SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
   MessageWindow owner([](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; });
-  const double roundTripMs = BareRoundTripMs(static_cast<HWND>(owner.Handle()));
+  const double roundTripMs = bench::BareRoundTripMs(static_cast<HWND>(owner.Handle()));
   std::printf("bare round trip through HidDevice.dll at 1 ms latency: median %.3f ms\n", roundTripMs);
 
   CUSBDriver driver(HidDeviceApi());
