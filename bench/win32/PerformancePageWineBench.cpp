@@ -6,7 +6,7 @@
 //   performance_page_wine_bench [RUNS]   (default 5)
 #include "../ConfigBenchWindow.h"
 #include "../CommandFloor.h"
-#include "BareRoundTrip.h"
+#include "WineBenchMouse.h"
 #include "HidDevice.h"
 #include "TimingHarness.h"
 #include "common/FileWriteQueue.h"
@@ -107,29 +107,15 @@ std::vector<double> Drag(HWND slider, std::chrono::milliseconds length, std::chr
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vespera-performance-page-bench";
-  std::filesystem::create_directories(folder);
-  SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
-  EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
-  platform::UseKeyboardLayoutForTests(u"00000409");
+  bench::WineBenchMouse bench("vespera-performance-page-bench");
+  if (!bench.Ready()) return 1;
+  const std::filesystem::path& folder = bench.folder;
+  vmouse::VirtualMouse& mouse = bench.mouse;
+  CUSBDriver& driver = bench.driver;
   std::u16string programFolder(reinterpret_cast<const char16_t*>(VESPERA_PROGRAM_FOLDER_W L"\\"));
   std::replace(programFolder.begin(), programFolder.end(), u'/', u'\\');
   LoadSkinDocuments(programFolder);
 
-  vmouse::VirtualMouse mouse(std::chrono::milliseconds(1));
-  vmouse::MouseServer server(0);
-  if (!server.Listening()) return 1;
-  server.Attach(mouse);
-  SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
-  MessageWindow owner([](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; });
-  const double exchangeMs = bench::BareRoundTripMs(static_cast<HWND>(owner.Handle()));
-  CUSBDriver driver(HidDeviceApi());
-  driver.SetOwner(owner.Handle());
-  driver.OpenDevice();
-  const auto giveUp = Clock::now() + std::chrono::seconds(5);
-  while (!driver.IsOpen() && Clock::now() < giveUp) PumpFor(std::chrono::milliseconds(1));
-  if (!driver.IsOpen()) return 1;
-  driver.GetDeviceInfo();
   bench::NoWindow window;
   MainWindowCore core(driver, window, std::u16string(kMacroText));
   core.SetFirmwarePackage((folder / "none.exe").u16string());
@@ -185,14 +171,11 @@ int main(int argc, char** argv) {
     restore();
     samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  const double floor = bench::FloorOfRequests(log, exchangeMs);
+  const double floor = bench::FloorOfRequests(log, bench.exchangeMs);
   const double median = Median(samples);
   std::printf("restore of a full backup: floor %8.1f ms   median %8.1f ms   above floor %5.1f %%   (%zu requests)\n",
               floor, median, 100.0 * (median - floor) / floor, log.size() / 2);
 
   DestroyWindow(page.Handle());
-  SetFolderOverridesForTests({});
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
   return 0;
 }

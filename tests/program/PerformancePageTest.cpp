@@ -2,18 +2,13 @@
 // slider drags and arrow keys, the stage and switch buttons, the calibration with the
 // mouse's answers, the factory reset, and backups through the file dialogs with typed file
 // names, checked on what the virtual mouse holds, its report log and the files.
-#include "common/Folders.h"
 #include "common/MarkupDoc.h"
-#include "common/ProgramWindows.h"
 #include "common/SkinResources.h"
 #include "device/WireCommands.h"
-#include "platform/win32/WideText.h"
+#include "program/ConfigProgramFixture.h"
+#include "support/TempFolder.h"
 #include "program/ProgramDriver.h"
 #include "skin/SliderTrack.h"
-#include "support/PointerInput.h"
-#include "support/TempFolder.h"
-#include "unit/FolderOverrides.h"
-#include "vmouse/server/MouseServer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,43 +20,12 @@
 namespace vespera::test {
 namespace {
 
-constexpr std::u16string_view kWarningCaption = u"Warning";
 constexpr std::u16string_view kMessageWindow = u"QV914 WARN_DLG";
 constexpr std::u16string_view kResetCaption = u"Factory reset";
-constexpr UINT kTrayExitCommand = 6006;
 constexpr UINT kSliderChanged = 1136;
 constexpr int kThumbWidth = 20;
 constexpr int kSliderX = 1000;
-constexpr int kSliderReportRate = 1003;
-constexpr int kSliderLift = 1005;
 constexpr int kSliderAngle = 1006;
-
-std::u16string WindowText(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
-  return win32::FromWide(text);
-}
-
-std::u16string MessageBoxText(HWND box) {
-  wchar_t text[512] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(std::size(text)));
-  return win32::FromWide(text);
-}
-
-void SendKey(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof input);
-}
-
-void PressKey(WORD key) {
-  SendKey(key, false);
-  std::this_thread::sleep_for(20ms);
-  SendKey(key, true);
-  std::this_thread::sleep_for(20ms);
-}
 
 // Types the text as characters, as a keyboard with any layout would.
 void TypeText(std::u16string_view text) {
@@ -78,15 +42,6 @@ void TypeText(std::u16string_view text) {
   }
 }
 
-void ClickAt(POINT screen) {
-  MoveTo(screen);
-  std::this_thread::sleep_for(40ms);
-  MouseButton(true);
-  std::this_thread::sleep_for(40ms);
-  MouseButton(false);
-  std::this_thread::sleep_for(40ms);
-}
-
 const MarkupDoc& Layout() {
   static MarkupDoc layout;
   if (layout.Text().empty()) LoadDocument(layout, BuildProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
@@ -97,33 +52,12 @@ Placement PagePlacement(std::u16string_view key) {
   return ParsePlacement(const_cast<MarkupDoc&>(Layout()).LookupText(u"CPI_SETTING", key));
 }
 
-class PerformancePageTest : public ::testing::Test {
+class PerformancePageTest : public ConfigProgramFixture {
  protected:
-  PerformancePageTest() {
-    server_.Attach(mouse_);
-    SetEnvironmentVariableW(L"VESPERA_APPDATA", win32::Wide(appData_.Path().u16string()));
-    SetEnvironmentVariableW(L"VESPERA_DESKTOP", win32::Wide(desktop_.Path().u16string()));
-    SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server_.Port())).c_str());
-    EnsureDataFolder(kDataFolderRelative);
-  }
-
-  ~PerformancePageTest() override {
-    if (HWND window = FindWindowW(nullptr, win32::Wide(std::u16string(kConfigWindowTitle)))) {
-      CloseAnswerWindows();
-      PostMessageW(window, WM_CLOSE, 0, 0);
-      config_.WaitForExit();
-    }
-    if (HWND tray = FindWindowW(nullptr, win32::Wide(std::u16string(kTrayWindowTitleText)))) {
-      PostMessageW(tray, WM_COMMAND, kTrayExitCommand, 0);
-      WaitForNoWindow(kTrayWindowTitleText);
-    }
-    for (const wchar_t* name : {L"VESPERA_APPDATA", L"VESPERA_DESKTOP", L"VESPERA_VMOUSE"}) {
-      SetEnvironmentVariableW(name, nullptr);
-    }
-  }
+  ~PerformancePageTest() override { CloseAnswerWindows(); }
 
   static void CloseAnswerWindows() {
-    for (std::u16string_view title : {kWarningCaption, kMessageWindow, kResetCaption}) {
+    for (std::u16string_view title : {kMessageWindow, kResetCaption}) {
       while (HWND box = FindWindowW(nullptr, win32::Wide(std::u16string(title)))) {
         PostMessageW(box, WM_CLOSE, 0, 0);
         if (!WaitForNoWindow(title, 5s)) break;
@@ -134,13 +68,9 @@ class PerformancePageTest : public ::testing::Test {
   // Starts the program, answers the firmware tip, waits for the greeting and shows the
   // performance page.
   void StartOnPerformancePage() {
-    ASSERT_TRUE(config_.Start(BuildProgramFolder() + u"VesperaControl.exe"));
-    window_ = WaitForWindow(kConfigWindowTitle);
+    window_ = StartConfig();
     ASSERT_NE(window_, nullptr);
-    const HWND tip = WaitForWindow(kWarningCaption, 20s);
-    ASSERT_NE(tip, nullptr) << "the firmware tip";
-    PostMessageW(tip, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForNoWindow(kWarningCaption));
+    ASSERT_NO_FATAL_FAILURE(AcceptFirmwareTip());
     ASSERT_TRUE(WaitUntil([&] { return FindPage() && WindowText(page_).find(u"Connected") != std::u16string::npos; },
                           20s));
     const Placement tab = ParsePlacement(const_cast<MarkupDoc&>(Layout()).LookupText(u"MAIN", u"BUTTON_BTN_SET"));
@@ -191,35 +121,9 @@ class PerformancePageTest : public ::testing::Test {
     return point;
   }
 
-  // A drag as a person makes it: press, a small move, then steps to the target every
-  // `pause`, then release.
-  static void Drag(POINT from, POINT to, int steps, std::chrono::milliseconds pause) {
-    MoveTo(from);
-    std::this_thread::sleep_for(40ms);
-    MouseButton(true);
-    std::this_thread::sleep_for(20ms);
-    for (int step = 1; step <= steps; ++step) {
-      MoveTo({from.x + (to.x - from.x) * step / steps, from.y});
-      std::this_thread::sleep_for(pause);
-    }
-    MouseButton(false);
-  }
-
-  long Requests(std::uint8_t commandClass, std::uint8_t sub) const {
-    const auto log = mouse_.Log();
-    return std::count_if(log.begin(), log.end(), [&](const vmouse::LoggedReport& report) {
-      return report.direction == vmouse::LoggedReport::Direction::Received && report.bytes[0] == commandClass &&
-             report.bytes[1] == sub;
-    });
-  }
   long SensorWrites() const { return Requests(kWriteSettingClass, kPerformanceSub); }
   std::array<std::uint8_t, 10> Sensor() const { return mouse_.State().working.profiles[0].sensor; }
   std::array<std::uint8_t, 10> StoredSensor() const { return mouse_.State().committed.profiles[0].sensor; }
-
-  void SaveScreen(const std::u16string& name) const {
-    CreateDirectoryW(VESPERA_SCREENSHOT_FOLDER_W, nullptr);
-    EXPECT_TRUE(SaveScreenshot(win32::FromWide(VESPERA_SCREENSHOT_FOLDER_W L"\\") + name + u".bmp"));
-  }
 
   // The file dialog with this title: types the name into it and confirms; true once it
   // has closed. A question before overwriting a file is answered Yes.
@@ -234,26 +138,22 @@ class PerformancePageTest : public ::testing::Test {
     PressKey(VK_RETURN);
     return WaitUntil(
         [&] {
-          const HWND question = WindowWithAnswer(title, IDYES);
-          if (question != nullptr) PostMessageW(question, WM_COMMAND, IDYES, 0);
-          return FindWindowW(nullptr, win32::Wide(std::u16string(title))) == nullptr;
+          if (const HWND question = QuestionOf(dialog)) PostMessageW(question, WM_COMMAND, IDYES, 0);
+          return !IsWindow(dialog);
         },
         10s);
   }
 
-  // The top-level window with this title that has a control with this id.
-  static HWND WindowWithAnswer(std::u16string_view title, int id) {
+  // A Yes/No question the dialog owns (the one before a file is overwritten).
+  static HWND QuestionOf(HWND dialog) {
     struct Search {
-      std::wstring title;
-      int id;
+      HWND owner;
       HWND found = nullptr;
-    } search{win32::Wide(std::u16string(title)), id};
+    } search{dialog};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
           auto* s = reinterpret_cast<Search*>(data);
-          wchar_t text[256] = {};
-          GetWindowTextW(window, text, 256);
-          if (s->title != text || GetDlgItem(window, s->id) == nullptr) return TRUE;
+          if (GetWindow(window, GW_OWNER) != s->owner || GetDlgItem(window, IDYES) == nullptr) return TRUE;
           s->found = window;
           return FALSE;
         },
@@ -271,12 +171,6 @@ class PerformancePageTest : public ::testing::Test {
     return text;
   }
 
-  vmouse::VirtualMouse mouse_{std::chrono::milliseconds(1)};
-  vmouse::MouseServer server_{0};
-  TempFolder appData_;
-  TempFolder desktop_;
-  ScopedFolderOverrides overrides_{{.appData = appData_.Path().u16string(), .desktop = std::nullopt}};
-  ProgramProcess config_;
   HWND window_ = nullptr;
   HWND page_ = nullptr;
 };
@@ -306,6 +200,8 @@ TEST_F(PerformancePageTest, ADragOfTheXSliderSendsOneBlockAfterItEnds) {
   EXPECT_EQ(SensorWrites(), 1) << "one block for the whole drag";
   EXPECT_EQ(StoredSensor()[4], 15) << "X";
   EXPECT_EQ(StoredSensor()[2], 15) << "Y";
+  MoveTo({5, 1075});
+  std::this_thread::sleep_for(300ms);
   SaveScreen(u"performance_stage1");
 }
 
@@ -341,6 +237,11 @@ TEST_F(PerformancePageTest, SeparateAxesOffTakesXForBoth) {
 
 // The value labels at their ends, and the arrow keys at a slider's end keep its value.
 TEST_F(PerformancePageTest, LabelsAtTheEndsAndArrowKeysThatWouldLeaveTheRange) {
+  mouse_.ChangeState([](vmouse::MouseState& state) {
+    for (vmouse::FlashSettings* flash : {&state.working, &state.committed}) {
+      flash->profiles[0].sensor[7] |= 0x02;  // manual lift-off on: its slider is enabled
+    }
+  });
   ASSERT_NO_FATAL_FAILURE(StartOnPerformancePage());
   struct Case {
     std::u16string_view slider;
@@ -430,14 +331,14 @@ TEST_F(PerformancePageTest, CalibrationEndsInItsResultWindow) {
     });
     mouse_.ClearLog();
     const bool succeeds = !item.fails && item.pollsNeeded < 100;
-    if (!succeeds) {
+    if (!IsWindowEnabled(Control(u"SLIDER_LIFT"))) {
       ClickAt(Centre(u"BUTTON_LIFT"));  // manual lift-off on again
       ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Control(u"SLIDER_LIFT")) != FALSE; }, 5s));
     }
-    ASSERT_TRUE(IsWindowEnabled(Control(u"SLIDER_LIFT")));
     ClickAt(Centre(u"BUTTON_CALIBRIATION"));
-    ASSERT_NE(WaitForWindow(kMessageWindow, 10s), nullptr) << "the calibration window";
-    if (item.name == std::string("succeeds")) {
+    const HWND calibration = WaitForWindow(kMessageWindow, 10s);
+    ASSERT_NE(calibration, nullptr) << "the calibration window";
+    if (succeeds) {
       std::this_thread::sleep_for(300ms);
       SaveScreen(u"performance_calibration");
     }
@@ -445,18 +346,20 @@ TEST_F(PerformancePageTest, CalibrationEndsInItsResultWindow) {
         << "the calibration stopped";
     EXPECT_EQ(Requests(kCalibrationClass, kPollCalibrationSub), item.polls);
     // The calibration window closes and the result window opens.
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Control(u"BUTTON_CALIBRIATION")) == FALSE &&
-                                       FindWindowW(nullptr, L"QV914 WARN_DLG") != nullptr; }, 20s));
-    const HWND result = FindWindowW(nullptr, L"QV914 WARN_DLG");
+    HWND result = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          result = FindWindowW(nullptr, L"QV914 WARN_DLG");
+          return result != nullptr && result != calibration && !IsWindow(calibration);
+        },
+        20s));
     std::this_thread::sleep_for(500ms);
-    if (FindWindowW(nullptr, L"QV914 WARN_DLG") == result) {
-      SaveScreen(succeeds ? u"performance_calibration_success" : u"performance_calibration_failure");
-    }
-    EXPECT_EQ(Shown(u"EDIT_LIFT"), succeeds ? u"7" : Shown(u"EDIT_LIFT"));
+    SaveScreen(succeeds ? u"performance_calibration_success" : u"performance_calibration_failure");
+    if (succeeds) EXPECT_EQ(Shown(u"EDIT_LIFT"), u"7") << "the measured lift-off, below the slider's range";
     EXPECT_EQ(IsWindowEnabled(Control(u"SLIDER_LIFT")) != FALSE, !succeeds);
     EXPECT_EQ((StoredSensor()[7] & 0x06) != 0, !succeeds) << "manual lift-off as stored";
-    PressKey(VK_ESCAPE);
-    if (!WaitForNoWindow(kMessageWindow, 10s)) CloseAnswerWindows();
+    PostMessageW(result, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitForNoWindow(kMessageWindow, 10s));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Control(u"BUTTON_CALIBRIATION")) != FALSE; }, 10s));
   }
   EXPECT_EQ(Shown(u"EDIT_LIFT"), u"7");
@@ -487,14 +390,14 @@ TEST_F(PerformancePageTest, BackupAndRestoreThroughTheFileDialogs) {
   const TempFolder files;
   const std::u16string backup = (files.Path() / "mine.mbf").u16string();
   ClickAt(Centre(u"BUTTON_BACKUP"));
-  ASSERT_TRUE(AnswerFileDialog(u"Back up all settings", u"Z:" + backup));
+  ASSERT_TRUE(AnswerFileDialog(u"Back up all settings", backup));
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(files.Path() / "mine.mbf"); }, 10s));
   const std::uint8_t x = StoredSensor()[4];
 
   ClickAt(SliderPoint(u"SLIDER_X", 0, 119, 40));
   ASSERT_TRUE(WaitUntil([&] { return StoredSensor()[4] == 40; }, 5s));
   ClickAt(Centre(u"BUTTON_RESTORE"));
-  ASSERT_TRUE(AnswerFileDialog(u"Restore all settings", u"Z:" + backup));
+  ASSERT_TRUE(AnswerFileDialog(u"Restore all settings", backup));
   EXPECT_TRUE(WaitUntil([&] { return StoredSensor()[4] == x; }, 60s)) << "the mouse holds the backup's X again";
   const std::string cpi = std::to_string((x + 1) * 100);
   EXPECT_TRUE(WaitForShown(u"BUTTON_CPI_1_X", u"X:  " + std::u16string(cpi.begin(), cpi.end())));
@@ -518,7 +421,7 @@ TEST_F(PerformancePageTest, BackupAndRestoreThroughTheFileDialogs) {
     SCOPED_TRACE(item.file);
     const long writes = Requests(kWriteSettingClass, kPerformanceSub);
     ClickAt(Centre(u"BUTTON_RESTORE"));
-    ASSERT_TRUE(AnswerFileDialog(u"Restore all settings", u"Z:" + (files.Path() / item.file).u16string()));
+    ASSERT_TRUE(AnswerFileDialog(u"Restore all settings", (files.Path() / item.file).u16string()));
     EXPECT_TRUE(TakeProblem().starts_with(item.problem));
     EXPECT_EQ(Requests(kWriteSettingClass, kPerformanceSub), writes) << "nothing sent";
   }
@@ -527,7 +430,7 @@ TEST_F(PerformancePageTest, BackupAndRestoreThroughTheFileDialogs) {
   std::filesystem::create_directory(files.Path() / "mine.mbf.tmp");
   std::ofstream(files.Path() / "mine.mbf.tmp" / "in the way") << "x";
   ClickAt(Centre(u"BUTTON_BACKUP"));
-  ASSERT_TRUE(AnswerFileDialog(u"Back up all settings", u"Z:" + backup));
+  ASSERT_TRUE(AnswerFileDialog(u"Back up all settings", backup));
   EXPECT_TRUE(TakeProblem().starts_with(u"The backup could not be written"));
   std::ifstream again(files.Path() / "mine.mbf", std::ios::binary);
   const std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());

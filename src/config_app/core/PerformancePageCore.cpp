@@ -159,6 +159,7 @@ void PerformancePageCore::RunDelayedWrite(std::uintptr_t id) {
 void PerformancePageCore::StartCalibration() {
   if (!session_ || calibrating_) return;
   calibrating_ = true;
+  Refresh();
   std::uint8_t status = 0;
   session_->driver.Calibrate(kControlCalibrationSub, 1, status);
   polls_ = 0;
