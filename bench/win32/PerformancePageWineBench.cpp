@@ -36,7 +36,6 @@ using namespace vespera;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::u16string_view kMacroText = u"Macro";
-constexpr int kSliderX = 1000;
 
 void DispatchWaiting() {
   MSG message;

@@ -295,7 +295,9 @@ TEST_F(PerformancePageTest, AFloodOfSliderChangesSendsOneBlockAndAnUnplugEndsQui
   EXPECT_TRUE(WaitUntil([&] { return WindowText(page_).find(u"No mouse") != std::u16string::npos; }, 10s));
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(config_.Running());
-  EXPECT_FALSE(IsWindowEnabled(Control(u"SLIDER_X")));
+  const HWND slider = GetDlgItem(page_, kSliderX);
+  EXPECT_FALSE(IsWindowEnabled(slider));
+  EXPECT_FALSE(IsWindowVisible(slider)) << "the card that says the mouse is missing stands in its place";
   MoveTo({5, 1075});
   std::this_thread::sleep_for(300ms);
   SaveScreen(u"performance_no_mouse");

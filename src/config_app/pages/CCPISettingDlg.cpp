@@ -87,6 +87,8 @@ void CCPISettingDlg::DrawLabels() {
     DrawSkinString(documents.layout, documents.language, SkinSectionName(), key, surface.get(),
                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   }
+  DrawSkinString(documents.layout, documents.language, SkinSectionName(), u"STR_CALIBRATION_TIP", surface.get(),
+                 DT_LEFT | DT_WORDBREAK | DT_END_ELLIPSIS);
 }
 
 void CCPISettingDlg::CreateControls() {
@@ -109,7 +111,8 @@ void CCPISettingDlg::CreateControls() {
   };
   for (int stage = 0; stage < kStageCount; ++stage) {
     for (int part = 0; part < kStageButtons; ++part) {
-      create(stages_[stage][part], FormatText(kStageKeyFormats[part], stage + 1));
+      // The stage's name reads from the left, beside its mark.
+      create(stages_[stage][part], FormatText(kStageKeyFormats[part], stage + 1), part == 1 ? 0 : kTextCentred);
     }
   }
   const std::pair<CBitmapBtn*, std::u16string_view> buttons[] = {
@@ -132,6 +135,12 @@ void CCPISettingDlg::CreateControls() {
 // the calibration button waits while a calibration runs.
 void CCPISettingDlg::EnableControls(bool enabled) const {
   CSettingPage::EnableControls(enabled);
+  if (Handle() == nullptr) return;
+  // While the mouse is missing, the card that says so stands in for the controls: they fill
+  // the page, and would cover it.
+  for (HWND child = GetWindow(Handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    ShowWindow(child, enabled ? SW_SHOWNA : SW_HIDE);
+  }
   EnableLiftAndCalibration(enabled, core_.View());
 }
 
