@@ -400,6 +400,12 @@ TEST_F(PerformancePageTest, BackupAndRestoreThroughTheFileDialogs) {
   ASSERT_TRUE(WaitUntil([&] { return StoredSensor()[4] == 40; }, 5s));
   ClickAt(Centre(u"BUTTON_RESTORE"));
   ASSERT_TRUE(AnswerFileDialog(u"Restore all settings", backup));
+  if (const HWND problem = WaitForWindow(kWarningCaption, 2s)) ADD_FAILURE() << win32::Wide(MessageBoxText(problem));
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(8s);
+    SaveScreen(u"restore_debug_" + std::u16string(1, u'0' + i));
+    std::printf("after %d s: %zu reports, sensor x %d\n", 8 * (i + 1), mouse_.Log().size(), StoredSensor()[4]);
+  }
   EXPECT_TRUE(WaitUntil([&] { return StoredSensor()[4] == x; }, 60s)) << "the mouse holds the backup's X again";
   const std::string cpi = std::to_string((x + 1) * 100);
   EXPECT_TRUE(WaitForShown(u"BUTTON_CPI_1_X", u"X:  " + std::u16string(cpi.begin(), cpi.end())));
