@@ -385,9 +385,8 @@ TEST_F(PerformancePageTest, AFactoryResetOnlyWhenConfirmed) {
 }
 
 // A backup through the save dialog and a restore through the open dialog give the mouse
-// and the files back what they held; files that are no whole backup, or are gone, and a
-// backup that cannot be written change nothing and say so.
-TEST_F(PerformancePageTest, BackupAndRestoreThroughTheFileDialogs) {
+// and the page back what they held.
+TEST_F(PerformancePageTest, ABackupAndARestoreThroughTheFileDialogsGiveBackWhatTheyHeld) {
   ASSERT_NO_FATAL_FAILURE(StartOnPerformancePage());
   const TempFolder files;
   const std::u16string backup = (files.Path() / "mine.mbf").u16string();
@@ -401,16 +400,24 @@ TEST_F(PerformancePageTest, BackupAndRestoreThroughTheFileDialogs) {
   ClickAt(Centre(u"BUTTON_RESTORE"));
   ASSERT_TRUE(AnswerFileDialog(u"Restore all settings", backup));
   if (const HWND problem = WaitForWindow(kWarningCaption, 2s)) ADD_FAILURE() << win32::Wide(MessageBoxText(problem));
-  for (int i = 0; i < 5; ++i) {
-    std::this_thread::sleep_for(8s);
-    SaveScreen(u"restore_debug_" + std::u16string(1, u'0' + i));
-    std::printf("after %d s: %zu reports, sensor x %d\n", 8 * (i + 1), mouse_.Log().size(), StoredSensor()[4]);
-  }
-  EXPECT_TRUE(WaitUntil([&] { return StoredSensor()[4] == x; }, 60s)) << "the mouse holds the backup's X again";
+  // Every macro slot is stored again before the profiles are applied; under Wine this takes
+  // minutes rather than seconds (see docs/performance.md).
+  EXPECT_TRUE(WaitUntil([&] { return StoredSensor()[4] == x; }, 200s)) << "the mouse holds the backup's X again";
   const std::string cpi = std::to_string((x + 1) * 100);
   EXPECT_TRUE(WaitForShown(u"BUTTON_CPI_1_X", u"X:  " + std::u16string(cpi.begin(), cpi.end())));
   EXPECT_TRUE(WaitUntil([&] { return FindWindowW(nullptr, L"QV914 APPLY_DLG") == nullptr ||
                                      !IsWindowVisible(FindWindowW(nullptr, L"QV914 APPLY_DLG")); }, 60s));
+}
+
+// Files that are no whole backup, or are gone, and a backup that cannot be written change
+// nothing and say so; the old backup stays whole.
+TEST_F(PerformancePageTest, BadBackupFilesChangeNothingAndSaySo) {
+  ASSERT_NO_FATAL_FAILURE(StartOnPerformancePage());
+  const TempFolder files;
+  const std::u16string backup = (files.Path() / "mine.mbf").u16string();
+  ClickAt(Centre(u"BUTTON_BACKUP"));
+  ASSERT_TRUE(AnswerFileDialog(u"Back up all settings", backup));
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(files.Path() / "mine.mbf"); }, 10s));
 
   std::ofstream(files.Path() / "notes.mbf") << "[notes]\nline=1\n";
   std::ifstream whole(files.Path() / "mine.mbf", std::ios::binary);
