@@ -33,6 +33,8 @@ constexpr std::array<std::u16string_view, 9> kLabelKeys = {
 };
 
 constexpr COLORREF kDisabledText = RGB(88, 95, 108);
+constexpr COLORREF kPanelColour = RGB(25, 28, 34);
+constexpr int kPanelCorner = 24;
 constexpr COLORREF kDangerText = RGB(255, 107, 107);
 
 constexpr std::u16string_view kStageKeyFormats[] = {u"BUTTON_CPI_%d_SEL", u"BUTTON_CPI_%d", u"BUTTON_CPI_%d_X",
@@ -62,7 +64,8 @@ void ShowCaption(CBitmapBtn& button, const std::u16string& text) {
 
 }  // namespace
 
-CCPISettingDlg::CCPISettingDlg(std::u16string_view skinFolder) : CSettingPage(skinFolder, u"CPI_SETTING"), core_(*this) {}
+CCPISettingDlg::CCPISettingDlg(std::u16string_view skinFolder)
+    : CSettingPage(skinFolder, u"CPI_SETTING"), core_(*this), panelBrush_(CreateSolidBrush(kPanelColour)) {}
 
 std::u16string CCPISettingDlg::PageText(std::u16string_view key) const {
   return Skin().language.LookupText(SkinSectionName(), key);
@@ -129,6 +132,18 @@ void CCPISettingDlg::CreateControls() {
     create(*button, key, isSwitch ? 0 : kTextCentred);
   }
   for (ButtonFace face : {ButtonFace::Normal, ButtonFace::Over, ButtonFace::Down}) reset_.SetTextColour(face, kDangerText);
+}
+
+// Without a mouse the panel shows only the card that says so: its controls are hidden, and
+// the faces and labels drawn into the picture are covered.
+void CCPISettingDlg::DrawOverlay(HDC surface) {
+  if (!Connected()) {
+    const Placement panel = ParsePlacement(Skin().layout.LookupText(SkinSectionName(), u"PANEL"));
+    const UniqueRegion inside(CreateRoundRectRgn(panel.left + 1, panel.top + 2, panel.right - 1, panel.bottom - 1,
+                                                 kPanelCorner, kPanelCorner));
+    FillRgn(surface, inside.get(), panelBrush_.get());
+  }
+  CSettingPage::DrawOverlay(surface);
 }
 
 // The whole page follows the mouse; the lift-off slider also needs manual lift-off, and
