@@ -50,6 +50,14 @@ inline void PressKey(WORD key) {
   SendInput(1, &inputs[1], sizeof(INPUT));
 }
 
+// The window with the keyboard focus in the thread of another process's window.
+inline HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
 // A click as a person makes it: move there, press, release, with pauses between.
 inline void ClickAt(POINT screen) {
   MoveTo(screen);

@@ -41,14 +41,6 @@ HWND WaitForMessageBox(std::u16string_view caption, std::chrono::milliseconds wa
   return WaitForWindow(caption, wait);
 }
 
-// The window with the keyboard focus in the thread of another process's window.
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
-
 // The centre of a control of the main window, from the layout document the program reads.
 POINT ControlCentre(HWND mainWindow, std::u16string_view key) {
   static MarkupDoc layout;

@@ -7,12 +7,14 @@
 #include "device/WireCommands.h"
 #include "program/ConfigProgramFixture.h"
 #include "support/TempFolder.h"
+#include "program/ProbeProcess.h"
 #include "program/ProgramDriver.h"
 #include "skin/SliderTrack.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -365,6 +367,37 @@ TEST_F(PerformancePageTest, CalibrationEndsInItsResultWindow) {
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(Control(u"BUTTON_CALIBRIATION")) != FALSE; }, 10s));
   }
   EXPECT_EQ(Shown(u"EDIT_LIFT"), u"7");
+}
+
+// Every control of the page is named to a screen reader, and Tab reaches each one that can
+// be used.
+TEST_F(PerformancePageTest, EveryControlIsNamedAndReachedByTab) {
+  ASSERT_NO_FATAL_FAILURE(StartOnPerformancePage());
+  ProbeProcess probe;
+  ASSERT_TRUE(probe.Start(L"accessibility_probe.exe", L"list " + std::to_wstring(reinterpret_cast<UINT_PTR>(page_))));
+  std::string listing;
+  while (const std::optional<std::string> line = probe.ReadLine(10000)) listing += *line + "\n";
+  for (const char* name : {"\tX resolution\t", "\tY resolution\t", "\tReport rate\t", "\tDebounce time\t",
+                           "\tAngle correction\t", "\tLift-off distance\t", "\tStage 1\t", "\tStage 2\t",
+                           "\tSeparate X / Y\t", "\tManual\t", "\tCalibrate surface\t", "\tSave\t", "\tLoad\t",
+                           "\tFactory reset\t", "\t1000\t"}) {
+    EXPECT_NE(listing.find(name), std::string::npos) << name << " in\n" << listing;
+  }
+
+  std::set<HWND> usable;
+  for (HWND child = GetWindow(page_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsWindowVisible(child) && IsWindowEnabled(child)) usable.insert(child);
+  }
+  ClickAt(Centre(u"EDIT_DEBOUNCE"));  // a value label: the focus is on the page, nothing changes
+  std::set<HWND> reached;
+  HWND focus = FocusOf(window_);
+  for (int press = 0; press < 60 && reached.size() < usable.size(); ++press) {
+    PressKey(VK_TAB);
+    WaitUntil([&] { return FocusOf(window_) != focus; }, 1s);
+    focus = FocusOf(window_);
+    if (usable.contains(focus)) reached.insert(focus);
+  }
+  EXPECT_EQ(reached.size(), usable.size()) << "every usable control of the page";
 }
 
 // A factory reset refused changes nothing; confirmed, the mouse is reset.
