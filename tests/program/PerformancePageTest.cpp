@@ -163,6 +163,13 @@ class PerformancePageTest : public ConfigProgramFixture {
     return search.found;
   }
 
+  // BUTTON_BACKUP, the file name typed into the save dialog, and the backup written.
+  void BackUpThroughTheDialog(const std::u16string& file) {
+    ClickAt(Centre(u"BUTTON_BACKUP"));
+    ASSERT_TRUE(AnswerFileDialog(u"Back up all settings", file));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(std::filesystem::path(file)); }, 10s));
+  }
+
   // The message box the program shows for a problem: its text, once it has been closed.
   static std::u16string TakeProblem() {
     const HWND box = WaitForWindow(kWarningCaption, 10s);
@@ -423,9 +430,7 @@ TEST_F(PerformancePageTest, ABackupAndARestoreThroughTheFileDialogsGiveBackWhatT
   ASSERT_NO_FATAL_FAILURE(StartOnPerformancePage());
   const TempFolder files;
   const std::u16string backup = (files.Path() / "mine.mbf").u16string();
-  ClickAt(Centre(u"BUTTON_BACKUP"));
-  ASSERT_TRUE(AnswerFileDialog(u"Back up all settings", backup));
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(files.Path() / "mine.mbf"); }, 10s));
+  ASSERT_NO_FATAL_FAILURE(BackUpThroughTheDialog(backup));
   const std::uint8_t x = StoredSensor()[4];
 
   ClickAt(SliderPoint(u"SLIDER_X", 0, 119, 40));
@@ -448,9 +453,7 @@ TEST_F(PerformancePageTest, BadBackupFilesChangeNothingAndSaySo) {
   ASSERT_NO_FATAL_FAILURE(StartOnPerformancePage());
   const TempFolder files;
   const std::u16string backup = (files.Path() / "mine.mbf").u16string();
-  ClickAt(Centre(u"BUTTON_BACKUP"));
-  ASSERT_TRUE(AnswerFileDialog(u"Back up all settings", backup));
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(files.Path() / "mine.mbf"); }, 10s));
+  ASSERT_NO_FATAL_FAILURE(BackUpThroughTheDialog(backup));
 
   std::ofstream(files.Path() / "notes.mbf") << "[notes]\nline=1\n";
   std::ifstream whole(files.Path() / "mine.mbf", std::ios::binary);
