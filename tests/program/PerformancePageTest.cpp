@@ -366,7 +366,9 @@ TEST_F(PerformancePageTest, CalibrationEndsInItsResultWindow) {
         20s));
     std::this_thread::sleep_for(500ms);
     SaveScreen(succeeds ? u"performance_calibration_success" : u"performance_calibration_failure");
-    if (succeeds) EXPECT_EQ(Shown(u"EDIT_LIFT"), u"7") << "the measured lift-off, below the slider's range";
+    if (succeeds) {
+      EXPECT_EQ(Shown(u"EDIT_LIFT"), u"7") << "the measured lift-off, below the slider's range";
+    }
     EXPECT_EQ(IsWindowEnabled(Control(u"SLIDER_LIFT")) != FALSE, !succeeds);
     EXPECT_EQ((StoredSensor()[7] & 0x06) != 0, !succeeds) << "manual lift-off as stored";
     PostMessageW(result, WM_CLOSE, 0, 0);
