@@ -421,6 +421,84 @@ def button_page_controls(draw, layout, face, state):
 
 # The controls a page draws into its four state pictures, by section.
 PAGE_CONTROLS = {"BUTTON_SETTING": button_page_controls}
+# --- the performance page ---
+
+STAGE_CARD = (30, 34, 41)
+STAGE_SELECTED = (18, 44, 57)   # an axis field of the selected stage: the accent, dark
+DANGER = (255, 107, 107)
+
+
+def stage_mark(draw, box, face, state):
+    """The stage's selection mark: a ring, filled with the accent while the stage is chosen."""
+    left, top, right, bottom = box
+    ring = [left + 6, top + 6, right - 7, bottom - 7]
+    colour = {"normal": GLYPH, "over": WHITE, "down": ACCENT, "disable": GLYPH_DISABLED}[state]
+    draw.ellipse(ring, outline=colour, width=2)
+    if state == "down":
+        draw.ellipse([ring[0] + 5, ring[1] + 5, ring[2] - 5, ring[3] - 5], fill=ACCENT)
+
+
+def axis_field(draw, box, state):
+    """An axis resolution in large type: a quiet field, glowing while its stage is chosen."""
+    fill = {"normal": FIELD, "over": QUIET, "down": STAGE_SELECTED, "disable": QUIET_DISABLED}[state]
+    outline = {"normal": OUTLINE, "over": (74, 81, 96), "down": ACCENT, "disable": QUIET_DISABLED}[state]
+    left, top, right, bottom = box
+    draw.rounded_rectangle([left + 4, top, right - 5, bottom - 1], radius=BUTTON_CORNER, fill=fill, outline=outline,
+                           width=2 if state == "down" else 1)
+
+
+def switch(draw, box, state):
+    """A toggle: its caption on the left, a pill on the right whose knob moves over when on."""
+    left, top, right, bottom = box
+    middle = (top + bottom) // 2
+    pill = [right - 44, middle - 11, right - 1, middle + 10]
+    on = state == "down"
+    fill = {"normal": QUIET_OVER, "over": (74, 81, 96), "down": ACCENT, "disable": QUIET_DISABLED}[state]
+    draw.rounded_rectangle(pill, radius=11, fill=fill)
+    knob = pill[2] - 19 if on else pill[0] + 3
+    draw.ellipse([knob, middle - 8, knob + 16, middle + 7], fill=GLYPH_DISABLED if state == "disable" else WHITE)
+
+
+def danger_button(draw, box, face, state):
+    outline = {"normal": (120, 58, 62), "over": DANGER, "down": DANGER, "disable": QUIET_DISABLED}[state]
+    filled_button(draw, box, face.quiet, outline)
+
+
+def performance_page(root, folder):
+    """The performance page in its four states: the stage cards, the axis fields, the
+    switches, value fields and sliders, the calibration button and the file buttons."""
+    layout = Layout(root, "CPI_SETTING")
+    size = layout.size()
+    controls = {child.tag for child in layout.section}
+
+    def draw_face(draw, face, state):
+        status_chip(draw, layout.box("STATUS"))
+        content_panel(draw, layout.box("PANEL"))
+        for card in ("STAGE_1", "STAGE_2"):
+            left, top, right, bottom = layout.box(card)
+            draw.rounded_rectangle([left, top, right - 1, bottom - 1], radius=CORNER, fill=STAGE_CARD, outline=SEPARATOR)
+        for stage in (1, 2):
+            stage_mark(draw, layout.box(f"BUTTON_CPI_{stage}_SEL"), face, state)
+            for axis in ("X", "Y"):
+                axis_field(draw, layout.box(f"BUTTON_CPI_{stage}_{axis}"), state)
+        for key in ("BUTTON_XY", "BUTTON_LIFT"):
+            switch(draw, layout.box(key), state)
+        for key in sorted(k for k in controls if k.startswith("EDIT_")):
+            value_field(draw, layout.box(key), face)
+        groove_state = "normal" if state == "over" else state
+        for key in sliders(layout):
+            slider_groove(draw, layout.box(key), groove_state)
+        primary_button(draw, layout.box("BUTTON_CALIBRIATION"), face)
+        for key in ("BUTTON_SAVE", "BUTTON_LOAD", "BUTTON_BACKUP", "BUTTON_RESTORE"):
+            quiet_button(draw, layout.box(key), face)
+        danger_button(draw, layout.box("BUTTON_RESET"), face, state)
+        left, top, right, _ = layout.box("SEPARATOR")
+        draw.line([(left, top), (right - 1, top)], fill=SEPARATOR)
+
+    for state in FACES:
+        image = page_body(size)
+        draw_face(ImageDraw.Draw(image), FACES[state], state)
+        image.save(os.path.join(folder, f"page_performance_{state}.bmp"), "BMP")
 
 
 def slider_preview(root, folder):
@@ -826,6 +904,7 @@ def main():
     os.makedirs(main_folder, exist_ok=True)
     main_window(root, main_folder)
     pages(root, main_folder)
+    performance_page(root, main_folder)
     slider_thumbs(main_folder)
     slider_preview(root, main_folder)
     message_dialog(root, "WarnDlg", popups, "warn")

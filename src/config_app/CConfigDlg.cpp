@@ -134,6 +134,8 @@ void CConfigDlg::CreatePages() {
     child.CreateFromTemplate(Handle(), kChildTemplate);
     SetWindowPos(child.Handle(), nullptr, 0, pageOffset_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  performancePage_.Attach({driver_, core_.Profiles(), *this, core_.Sync().MacroText()});
+  performancePage_.Refresh();
 }
 
 // Opened once the pages exist and the window has been painted: an arrival may be reported
@@ -390,10 +392,11 @@ void CConfigDlg::StopAutoSwitchTimer() { KillTimer(Handle(), kConfigAutoSwitchTi
 void CConfigDlg::ShowProfile(int profile) {
   for (int page = 0; page < kPageCount; ++page) Page(page).ShowProfile(profile);
   buttonPage_.Refresh();
+  performancePage_.Refresh();
 }
 
 void CConfigDlg::RefreshPerformancePage() {
-  if (performancePage_.Handle() != nullptr) InvalidateRect(performancePage_.Handle(), nullptr, FALSE);
+  performancePage_.Refresh();
 }
 
 void CConfigDlg::SetConnected(bool connected) {

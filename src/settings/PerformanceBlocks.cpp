@@ -39,7 +39,9 @@ SensorBytes EncodeSensorBlock(const ProfileRecord& record) {
   block[5] = stage2.x;
   block[6] = static_cast<std::uint8_t>(static_cast<std::int8_t>((base[BaseSettings::kAngle] - 6) * 5));
   block[7] = static_cast<std::uint8_t>((base[BaseSettings::kAngleSwitch] & 1) | (manualLift ? 0x02 : 0));
-  block[8] = static_cast<std::uint8_t>((50 - base[BaseSettings::kLiftDistance]) * 6);
+  // A calibrated lift-off can lie below the slider's 10 (down to 7, byte 8 = 255); the
+  // byte then holds its highest value instead of wrapping round to a distance near 50.
+  block[8] = static_cast<std::uint8_t>(std::clamp((50 - base[BaseSettings::kLiftDistance]) * 6, 0, 255));
   block[9] = manualLift ? 0x10 : 0x00;
   return block;
 }

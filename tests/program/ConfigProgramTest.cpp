@@ -8,6 +8,7 @@
 #include "common/SkinResources.h"
 #include "device/WireCommands.h"
 #include "platform/win32/WideText.h"
+#include "program/ConfigProgramFixture.h"
 #include "program/ProbeProcess.h"
 #include "program/ProgramDriver.h"
 #include "settings/ProfileFiles.h"
@@ -33,56 +34,11 @@
 namespace vespera::test {
 namespace {
 
-constexpr std::u16string_view kWarningCaption = u"Warning";  // STR_WARN in English
-constexpr std::u16string_view kFirmwareTip = u"A newer firmware is available for your mouse: V1.02 build 6!!";
 constexpr std::u16string_view kUpdateModeWarning = u"The mouse is in firmware-update mode.";
-constexpr UINT kTrayExitCommand = 6006;
-
-std::u16string WindowText(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
-  return win32::FromWide(text);
-}
 
 // The message box with the caption, once it shows; its text is its static control's.
 HWND WaitForMessageBox(std::u16string_view caption, std::chrono::milliseconds wait = 20s) {
   return WaitForWindow(caption, wait);
-}
-
-std::u16string MessageBoxText(HWND box) {
-  wchar_t text[512] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(std::size(text)));
-  return win32::FromWide(text);
-}
-
-void PressKey(WORD key) {
-  INPUT inputs[2]{};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-  }
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(1, &inputs[0], sizeof(INPUT));
-  std::this_thread::sleep_for(20ms);
-  SendInput(1, &inputs[1], sizeof(INPUT));
-}
-
-// The window with the keyboard focus in the thread of another process's window.
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
-
-// A click as a person makes it: move there, press, release, with pauses between.
-void ClickAt(POINT screen) {
-  MoveTo(screen);
-  std::this_thread::sleep_for(40ms);
-  MouseButton(true);
-  std::this_thread::sleep_for(40ms);
-  MouseButton(false);
-  std::this_thread::sleep_for(40ms);
 }
 
 // The centre of a control of the main window, from the layout document the program reads.
@@ -180,57 +136,8 @@ class ServiceStandIn {
   std::thread thread_;
 };
 
-class ConfigProgramTest : public ::testing::Test {
+class ConfigProgramTest : public ConfigProgramFixture {
  protected:
-  ConfigProgramTest() {
-    server_.Attach(mouse_);
-    SetEnvironmentVariableW(L"VESPERA_APPDATA", win32::Wide(appData_.Path().u16string()));
-    SetEnvironmentVariableW(L"VESPERA_DESKTOP", win32::Wide(desktop_.Path().u16string()));
-    SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server_.Port())).c_str());
-    EnsureDataFolder(kDataFolderRelative);
-  }
-
-  ~ConfigProgramTest() override {
-    if (HWND window = FindWindowW(nullptr, win32::Wide(std::u16string(kConfigWindowTitle)))) {
-      CloseMessageBoxes();
-      PostMessageW(window, WM_CLOSE, 0, 0);
-      config_.WaitForExit();
-    }
-    // The configuration program starts the tray program whenever its window opens.
-    if (HWND tray = FindWindowW(nullptr, win32::Wide(std::u16string(kTrayWindowTitleText)))) {
-      PostMessageW(tray, WM_COMMAND, kTrayExitCommand, 0);
-      WaitForNoWindow(kTrayWindowTitleText);
-    }
-    for (const wchar_t* name : {L"VESPERA_APPDATA", L"VESPERA_DESKTOP", L"VESPERA_VMOUSE"}) {
-      SetEnvironmentVariableW(name, nullptr);
-    }
-  }
-
-  // Starts the program and waits until its main window shows.
-  HWND StartConfig(const std::vector<std::u16string>& arguments = {}) {
-    EXPECT_TRUE(config_.Start(BuildProgramFolder() + u"VesperaControl.exe", arguments));
-    const HWND window = WaitForWindow(kConfigWindowTitle);
-    EXPECT_TRUE(WaitUntil([&] { return window != nullptr && IsWindowVisible(window); }));
-    return window;
-  }
-
-  // The greeting shows the firmware tip (the shipped updater offers a newer firmware than
-  // the virtual mouse runs); OK lets it go on.
-  void AcceptFirmwareTip() {
-    const HWND box = WaitForMessageBox(kWarningCaption);
-    ASSERT_NE(box, nullptr) << "the firmware tip";
-    EXPECT_EQ(MessageBoxText(box), kFirmwareTip);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitForNoWindow(kWarningCaption));
-  }
-
-  static void CloseMessageBoxes() {
-    while (HWND box = FindWindowW(nullptr, win32::Wide(std::u16string(kWarningCaption)))) {
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
-      if (!WaitForNoWindow(kWarningCaption, 5s)) break;
-    }
-  }
-
   // True once every page says what the condition expects of its text.
   static bool WaitForPages(HWND window, std::u16string_view expected, std::chrono::milliseconds wait = 20s) {
     return WaitUntil(
@@ -267,26 +174,6 @@ class ConfigProgramTest : public ::testing::Test {
                          u"FWUpdate.exe"));
   }
 
-  // Requests of one class and sub-command the mouse has received.
-  long Requests(std::uint8_t commandClass, std::uint8_t sub) const {
-    const auto log = mouse_.Log();
-    return std::count_if(log.begin(), log.end(), [&](const vmouse::LoggedReport& report) {
-      return report.direction == vmouse::LoggedReport::Direction::Received && report.bytes[0] == commandClass &&
-             report.bytes[1] == sub;
-    });
-  }
-
-  void SaveScreen(const std::u16string& name) const {
-    CreateDirectoryW(VESPERA_SCREENSHOT_FOLDER_W, nullptr);
-    EXPECT_TRUE(SaveScreenshot(win32::FromWide(VESPERA_SCREENSHOT_FOLDER_W L"\\") + name + u".bmp"));
-  }
-
-  vmouse::VirtualMouse mouse_{std::chrono::milliseconds(1)};
-  vmouse::MouseServer server_{0};
-  TempFolder appData_;
-  TempFolder desktop_;
-  ScopedFolderOverrides overrides_{{.appData = appData_.Path().u16string(), .desktop = std::nullopt}};
-  ProgramProcess config_;
 };
 
 TEST_F(ConfigProgramTest, PausesTheServiceBeforeItsWindowAndResumesItAfter) {

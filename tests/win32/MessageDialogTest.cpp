@@ -42,7 +42,7 @@ TEST_F(MessageDialogTest, WarningAnswersItsButtonsAndOnlyWhenAskedItsKeys) {
     bool keyboard;
     bool focusOk;
     std::vector<WPARAM> keys;
-    const char* click;  // "ok", "cancel", "close" or nothing
+    const char* click;  // "ok", "cancel", "close", "WM_CLOSE" (from another window) or nothing
     INT_PTR answer;
   } cases[] = {
       {"keys ignored, then OK", false, true, {VK_ESCAPE, VK_RETURN}, "ok", kAnswerOk},
@@ -51,6 +51,7 @@ TEST_F(MessageDialogTest, WarningAnswersItsButtonsAndOnlyWhenAskedItsKeys) {
       {"Esc", true, true, {VK_ESCAPE}, nullptr, kAnswerCancel},
       {"Enter on OK", true, true, {VK_RETURN}, nullptr, kAnswerOk},
       {"Enter on Cancel", true, false, {VK_RETURN}, nullptr, kAnswerCancel},
+      {"closed by another window", false, true, {}, "WM_CLOSE", kAnswerCancel},
   };
   for (const auto& c : cases) {
     FocusedWarnDlg dialog(c.focusOk);
@@ -60,6 +61,10 @@ TEST_F(MessageDialogTest, WarningAnswersItsButtonsAndOnlyWhenAskedItsKeys) {
       for (WPARAM key : c.keys) PostKey(window, key);
       Sleep(100);
       if (c.click == nullptr) return;
+      if (std::string(c.click) == "WM_CLOSE") {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return;
+      }
       CBitmapBtn& button = std::string(c.click) == "ok"       ? dialog.OkButton()
                            : std::string(c.click) == "cancel" ? dialog.CancelButton()
                                                               : dialog.CloseButton();

@@ -166,7 +166,7 @@ void DeviceCommands::FinishCalibration() {
   state_.calibration = Calibration::Succeeded;
   std::array<std::uint8_t, 10>& sensor = ActiveProfile(state_.working).sensor;
   sensor[kSensorLiftCode] = kCalibratedLiftCode;
-  sensor[kSensorLiftValue] = kCalibratedLiftValue;
+  sensor[kSensorLiftValue] = state_.calibratedLiftValue;
   sensor[kSensorLiftFlags] &= static_cast<std::uint8_t>(~kLiftModeBits);
 }
 

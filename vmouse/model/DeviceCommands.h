@@ -20,7 +20,6 @@ enum class CalibrationStatus : std::uint8_t {
 
 // What a successful calibration leaves in the active profile's SensorBlock.
 inline constexpr std::uint8_t kCalibratedLiftCode = 0x03;
-inline constexpr std::uint8_t kCalibratedLiftValue = 150;  // a host slider value of 25
 
 class DeviceCommands {
  public:

@@ -101,6 +101,7 @@ struct MouseState {
   int calibrationPolls = 0;          // polls answered since the calibration started
   int calibrationPollsNeeded = 10;   // polls until it finishes
   bool calibrationFails = false;     // the surface cannot be measured
+  std::uint8_t calibratedLiftValue = 150;  // SensorBlock byte 8 a calibration measures
   bool updateMode = false;
   bool activeProfileLocked = false;  // a fault: SetActiveProfile is answered but changes nothing
   int selectedSlotIndex = 0;         // device index the 0x53 reports apply to

@@ -152,6 +152,7 @@ std::string StateToJson(const MouseState& state, bool plugged, const Faults& fau
     object.Number("calibrationPolls", state.calibrationPolls);
     object.Number("calibrationPollsNeeded", state.calibrationPollsNeeded);
     object.Bool("calibrationFails", state.calibrationFails);
+    object.Number("calibratedLiftValue", state.calibratedLiftValue);
     object.Bool("activeProfileLocked", state.activeProfileLocked);
     object.Number("selectedSlotIndex", state.selectedSlotIndex);
     object.Number("readPosition", state.readPosition);

@@ -76,7 +76,12 @@ void CWarnDlg::DrawTexts() {
   DrawSkinText(documents.layout, messageSection_, u"STR_WARN", message, surface.get(), kSkinTextFormat);
 }
 
-bool CWarnDlg::OnCommand(UINT code, UINT, HWND control) {
+bool CWarnDlg::OnCommand(UINT code, UINT id, HWND control) {
+  // WM_CLOSE (posted by whoever closes the message windows) arrives as IDCANCEL without a control.
+  if (id == IDCANCEL && control == nullptr) {
+    EndDialog(kAnswerCancel);
+    return true;
+  }
   if (code != BN_CLICKED || control == nullptr) return false;
   if (control == ok_.Handle()) EndDialog(kAnswerOk);
   if (control == cancel_.Handle() || control == close_.Handle()) EndDialog(kAnswerCancel);

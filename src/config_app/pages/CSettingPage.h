@@ -24,12 +24,13 @@ class CSettingPage : public CBaseDlg {
  protected:
   void LoadSkin() override;
   void DrawOverlay(HDC surface) override;
+  // Enables or disables the page's controls as the mouse comes and goes.
+  virtual void EnableControls(bool enabled) const;
 
  private:
   void DrawTitles();
   void DrawStatus(HDC surface) const;
   void DrawMissingMouse(HDC surface) const;
-  void EnableControls(bool enabled) const;
   void RedrawStatus();
   void NameForScreenReaders() const;
   std::u16string StatusText() const;
