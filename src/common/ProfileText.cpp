@@ -36,14 +36,13 @@ char EncodeCp1252(char16_t unit) {
 }
 
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string text;
-  text.reserve(bytes.size() / 2 + 1);
+  std::u16string text(bytes.size() / 2 + bytes.size() % 2, u'\0');
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const auto first = static_cast<unsigned char>(bytes[i]);
     const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    text.push_back(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+    text[i / 2] = bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
   }
-  if (bytes.size() % 2) text.push_back(static_cast<unsigned char>(bytes.back()));
+  if (bytes.size() % 2) text.back() = static_cast<unsigned char>(bytes.back());
   return text;
 }
 
@@ -109,7 +108,13 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 struct LineMeaning {
   enum class Kind { Blank, Section, Key } kind = Kind::Blank;
   std::u16string_view name;
-  std::optional<std::u16string_view> value;
+  std::optional<std::u16string_view> afterEquals;  // of a key line with an equals sign
+
+  // Cut out only when asked for: a key lookup passes many long values by their names.
+  std::optional<std::u16string_view> Value() const {
+    if (!afterEquals) return std::nullopt;
+    return UpToNul(TrimLeft(*afterEquals));
+  }
 };
 
 LineMeaning Classify(std::u16string_view text) {
@@ -123,8 +128,7 @@ LineMeaning Classify(std::u16string_view text) {
   }
   const size_t equals = line.find(u'=');
   if (equals == std::u16string_view::npos) return {LineMeaning::Kind::Key, UpToNul(line), std::nullopt};
-  return {LineMeaning::Kind::Key, UpToNul(TrimRight(line.substr(0, equals))),
-          UpToNul(TrimLeft(line.substr(equals + 1)))};
+  return {LineMeaning::Kind::Key, UpToNul(TrimRight(line.substr(0, equals))), line.substr(equals + 1)};
 }
 
 std::u16string KeyLine(std::u16string_view name, std::u16string_view value) {
@@ -177,6 +181,12 @@ int ParseLeadingInteger(std::u16string_view text) {
 
 int HexValue(char16_t c) { return DigitValue(c, 16); }
 
+size_t FindLineBreak(std::u16string_view text, size_t start) {
+  const auto found =
+      std::find_if(text.begin() + start, text.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; });
+  return found == text.end() ? std::u16string_view::npos : static_cast<size_t>(found - text.begin());
+}
+
 }  // namespace
 
 ProfileDocument ProfileDocument::FromBytes(std::string_view bytes) {
@@ -186,7 +196,7 @@ ProfileDocument ProfileDocument::FromBytes(std::string_view bytes) {
   const std::u16string_view text = decoded.text;
   size_t start = 0;
   while (start < text.size()) {
-    const size_t stop = text.find_first_of(u"\r\n", start);
+    const size_t stop = FindLineBreak(text, start);
     if (stop == std::u16string_view::npos) {
       document.lines_.push_back({std::u16string(text.substr(start)), {}});
       break;
@@ -202,8 +212,12 @@ ProfileDocument ProfileDocument::FromBytes(std::string_view bytes) {
 
 void ProfileDocument::IndexSections() {
   sectionLines_.clear();
+  sectionNames_.clear();
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (Classify(lines_[i].text).kind == LineMeaning::Kind::Section) sectionLines_.push_back(i);
+    const LineMeaning meaning = Classify(lines_[i].text);
+    if (meaning.kind != LineMeaning::Kind::Section) continue;
+    sectionLines_.push_back(i);
+    sectionNames_.emplace_back(meaning.name);
   }
 }
 
@@ -217,12 +231,12 @@ ProfileDocument::SectionLines ProfileDocument::FindSection(std::u16string_view n
   const std::u16string_view wanted = Trim(name);
   // The unnamed section holds the lines before the first section name.
   SectionLines section{wanted.empty(), 0, 0};
-  for (const size_t i : sectionLines_) {
+  for (size_t k = 0; k < sectionLines_.size(); ++k) {
     if (section.found) {
-      section.end = i;
+      section.end = sectionLines_[k];
       return section;
     }
-    if (SameName(Classify(lines_[i].text).name, wanted)) section = {true, i + 1, 0};
+    if (SameName(sectionNames_[k], wanted)) section = {true, sectionLines_[k] + 1, 0};
   }
   section.end = lines_.size();
   return section;
@@ -243,7 +257,7 @@ std::optional<std::u16string> ProfileDocument::FindValue(std::u16string_view sec
   if (!lines.found) return std::nullopt;
   const std::optional<size_t> index = FindKeyLine(lines, key);
   if (!index) return std::nullopt;
-  const std::optional<std::u16string_view> value = Classify(lines_[*index].text).value;
+  const std::optional<std::u16string_view> value = Classify(lines_[*index].text).Value();
   if (!value) return std::nullopt;
   return std::u16string(*value);
 }
@@ -262,7 +276,7 @@ bool ProfileDocument::SetValue(std::u16string_view section, std::u16string_view 
     return true;
   }
   const LineMeaning meaning = Classify(lines_[*index].text);
-  if (meaning.value == newValue) return false;
+  if (meaning.Value() == newValue) return false;
   lines_[*index].text = KeyLine(meaning.name, newValue);
   NoteChangedLine(*index, false);
   return true;
@@ -291,7 +305,10 @@ void ProfileDocument::AppendSection(std::u16string_view name, std::u16string lin
 void ProfileDocument::NoteChangedLine(size_t index, bool inserted) {
   const auto from = std::lower_bound(sectionLines_.begin(), sectionLines_.end(), index);
   if (inserted) std::for_each(from, sectionLines_.end(), [](size_t& line) { ++line; });
-  if (Classify(lines_[index].text).kind == LineMeaning::Kind::Section) sectionLines_.insert(from, index);
+  const LineMeaning meaning = Classify(lines_[index].text);
+  if (meaning.kind != LineMeaning::Kind::Section) return;
+  sectionNames_.emplace(sectionNames_.begin() + (from - sectionLines_.begin()), meaning.name);
+  sectionLines_.insert(from, index);
 }
 
 void ProfileDocument::EndLastLine(size_t index) {
@@ -331,13 +348,16 @@ std::u16string EncodeProfileStruct(std::span<const std::uint8_t> bytes) {
 
 bool DecodeProfileStruct(std::u16string_view text, std::span<std::uint8_t> buffer) {
   if (text.size() != buffer.size() * 2 + 2) return false;
-  if (!std::all_of(text.begin(), text.end(), [](char16_t c) { return HexValue(c) >= 0; })) return false;
+  // Decoded aside in one pass: a value that fails leaves the buffer as it was.
   std::vector<std::uint8_t> bytes(buffer.size() + 1);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<std::uint8_t>(HexValue(text[2 * i]) << 4 | HexValue(text[2 * i + 1]));
-  }
   unsigned sum = 0;
-  for (size_t i = 0; i < buffer.size(); ++i) sum += bytes[i];
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int high = HexValue(text[2 * i]);
+    const int low = HexValue(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
+    if (i < buffer.size()) sum += bytes[i];
+  }
   if ((sum & 0xFF) != bytes.back()) return false;
   std::copy(bytes.begin(), bytes.end() - 1, buffer.begin());
   return true;

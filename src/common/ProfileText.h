@@ -68,6 +68,7 @@ class ProfileDocument {
   ProfileEncoding encoding_ = ProfileEncoding::Utf16Le;
   std::vector<Line> lines_;
   std::vector<size_t> sectionLines_;  // the lines that name a section, in order
+  std::vector<std::u16string> sectionNames_;  // their names, so a lookup compares names only
 };
 
 // What a string read with a buffer of `capacity` units yields: the stored value, or the

@@ -68,22 +68,30 @@ void SaveAllToFileLater(const ProfileSet& profiles, std::u16string_view macroTex
   });
 }
 
-bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::uintptr_t pageWindow) {
-  FileWriteQueue::WaitFor(path);
-  if (!platform::FileExists(path)) return false;
+void LoadBackupProfiles(const std::u16string& path, ProfileSet& profiles) {
   for (int p = 0; p < kProfileCount; ++p) {
-    ProfileRecord& profile = session.profiles.profiles[p];
+    ProfileRecord& profile = profiles.profiles[p];
     LoadProfileKeepingAbsentValues(path, profile, ProfilePrefix(p));
     ResetProfile(profile, false);
   }
+}
+
+void LoadBackupMacro(const std::u16string& path, int slot, MacroRecord& record) {
+  record = MacroRecord{};
+  LoadMacroFile(record, path, false, SlotPrefix(slot));
+}
+
+bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::uintptr_t pageWindow) {
+  FileWriteQueue::WaitFor(path);
+  if (!platform::FileExists(path)) return false;
+  LoadBackupProfiles(path, session.profiles);
   session.host.DispatchOnePendingMessage();
   session.host.Wait(1);
   session.host.ShowProgress();
   MacroRecord record;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     session.host.SetProgress(100 * slot / kSlotCount);
-    record = MacroRecord{};
-    LoadMacroFile(record, path, false, SlotPrefix(slot));
+    LoadBackupMacro(path, slot, record);
     StoreSlot(session, record, slot, false);
   }
   session.host.PostToMainWindow(kSelectProfileMessage, static_cast<std::uintptr_t>(-1), 0);

@@ -307,5 +307,36 @@ TEST_F(IniFileTest, ReadsSeeFilesChangedByOthers) {
   }
 }
 
+#ifndef _WIN32  // the host's parsed-file cache; Wine's profile functions know a file by its time alone
+// A file changed a moment ago is read again at every lookup and parsed again whenever its
+// bytes differ from the last parse: changes in place within one clock tick, to the same size,
+// back to earlier bytes, and a second file with the bytes of the first are all read as they are.
+TEST_F(IniFileTest, ReadsFollowFreshFilesChangedInPlace) {
+  const IniFile other(temp_.File(u"other.ini"));
+  struct Step {
+    const char* name;
+    const IniFile* file;
+    std::u16string_view text;
+    int expectedProfile;
+  };
+  const Step steps[] = {
+      {"first text", &ini_, u"[Setting]\r\nProfile=3\r\n", 3},
+      {"same size", &ini_, u"[Setting]\r\nProfile=4\r\n", 4},
+      {"same bytes again", &ini_, u"[Setting]\r\nProfile=4\r\n", 4},
+      {"grown", &ini_, u"[Setting]\r\nProfile=12\r\n", 12},
+      {"back to the first", &ini_, u"[Setting]\r\nProfile=3\r\n", 3},
+      {"another file, same bytes", &other, u"[Setting]\r\nProfile=3\r\n", 3},
+      {"that file changed", &other, u"[Setting]\r\nProfile=5\r\n", 5},
+  };
+  for (const Step& step : steps) {
+    test::WriteBytes(fs::path(step.file->Path()), Utf16LeBytes(step.text));
+    for (int read = 0; read < 2; ++read) {
+      EXPECT_EQ(step.file->ReadInt(u"Setting", u"Profile", 1), step.expectedProfile) << step.name;
+    }
+  }
+  EXPECT_EQ(ini_.ReadInt(u"Setting", u"Profile", 1), 3) << "the first file, untouched by the second";
+}
+#endif
+
 }  // namespace
 }  // namespace vespera
