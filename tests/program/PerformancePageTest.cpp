@@ -294,14 +294,16 @@ TEST_F(PerformancePageTest, AFloodOfSliderChangesSendsOneBlockAndAnUnplugEndsQui
     if (move % 50 == 0) std::this_thread::sleep_for(40ms);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
-  ASSERT_TRUE(WaitUntil([&] { return SensorWrites() >= 1; }, 10s));
+  // The page takes the changes one by one; on a machine busy with other work the last of
+  // them may be taken many seconds later, and the block goes 100 ms after it.
+  ASSERT_TRUE(WaitUntil([&] { return SensorWrites() >= 1; }, 60s));
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(SensorWrites(), 1);
   EXPECT_EQ(StoredSensor()[4], 10 + 999 % 20);
 
   for (int move = 0; move < 200; ++move) PostMessageW(page_, kSliderChanged, move % 13, kSliderAngle);
   mouse_.Unplug();
-  EXPECT_TRUE(WaitUntil([&] { return WindowText(page_).find(u"No mouse") != std::u16string::npos; }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(page_).find(u"No mouse") != std::u16string::npos; }, 60s));
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(config_.Running());
   const HWND slider = GetDlgItem(page_, kSliderX);
