@@ -6,7 +6,7 @@
 // measured first in the same run, plus the pause the driver takes after each command.
 // Prints the medians against the floors; measures, asserts nothing.
 //   button_page_wine_bench [RUNS]   (default 20)
-#include "DllRoundTrip.h"
+#include "WineBenchMouse.h"
 #include "TimingHarness.h"
 #include "HidDevice.h"
 #include "common/Folders.h"
@@ -63,34 +63,14 @@ MacroRecord CtrlC() {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vespera-button-page-wine-bench";
-  std::filesystem::create_directories(folder);
-  SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
-  EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
-  platform::UseKeyboardLayoutForTests(u"00000409");
+  bench::WineBenchMouse bench("vespera-button-page-wine-bench");
+  if (!bench.Ready()) return 1;
   SaveProfileMacro(KeyStrokes(u"Long", 198), 0, kFirstSlotDeviceIndex, kMacroText);
   SaveProfileMacro(CtrlC(), 0, kFirstSlotDeviceIndex + 1, kMacroText);
-
-  vmouse::VirtualMouse mouse(std::chrono::milliseconds(1));
-  vmouse::MouseServer server(0);
-  if (!server.Listening()) return 1;
-  server.Attach(mouse);
-  SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
-  MessageWindow owner([](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; });
-  const double roundTripMs = bench::BareRoundTripMs(static_cast<HWND>(owner.Handle()));
+  vmouse::VirtualMouse& mouse = bench.mouse;
+  CUSBDriver& driver = bench.driver;
+  const double roundTripMs = bench.exchangeMs;
   std::printf("bare round trip through HidDevice.dll at 1 ms latency: median %.3f ms\n", roundTripMs);
-
-  CUSBDriver driver(HidDeviceApi());
-  driver.SetOwner(owner.Handle());
-  driver.OpenDevice();
-  const auto giveUp = Clock::now() + std::chrono::seconds(5);
-  while (!driver.IsOpen() && Clock::now() < giveUp) {
-    bench::DispatchPending();
-    Sleep(1);
-  }
-  if (!driver.IsOpen()) return 1;
-  driver.GetDeviceInfo();
-  bench::DispatchPending();
 
   ProfileSet profiles;
   for (ProfileRecord& record : profiles.profiles) record = DefaultProfile();
@@ -120,9 +100,5 @@ int main(int argc, char** argv) {
   // What the macro's write spends beside the mouse: its slot file read.
   MacroRecord loaded;
   bench::Report("  the 198-step macro's slot file loaded", [&] { LoadSlot(0, loaded, kMacroText); }, 10 * runs, true);
-
-  SetFolderOverridesForTests({});
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
   return 0;
 }

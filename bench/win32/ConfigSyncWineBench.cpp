@@ -6,7 +6,7 @@
 // medians against the floors; measures, asserts nothing.
 //   config_sync_wine_bench [RUNS]   (default 10)
 #include "../ConfigBenchWindow.h"
-#include "DllRoundTrip.h"
+#include "WineBenchMouse.h"
 #include "HidDevice.h"
 #include "TimingHarness.h"
 #include "common/FileWriteQueue.h"
@@ -46,32 +46,13 @@ void Measure(const char* name, vmouse::VirtualMouse& mouse, double exchangeMs, i
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vespera-config-sync-wine-bench";
-  std::filesystem::create_directories(folder);
-  SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
-  EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
-  platform::UseKeyboardLayoutForTests(u"00000409");
-
-  vmouse::VirtualMouse mouse(std::chrono::milliseconds(1));
-  vmouse::MouseServer server(0);
-  if (!server.Listening()) return 1;
-  server.Attach(mouse);
-  SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
-  MessageWindow owner([](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; });
-  const double roundTripMs = bench::BareRoundTripMs(static_cast<HWND>(owner.Handle()));
+  bench::WineBenchMouse bench("vespera-config-sync-wine-bench");
+  if (!bench.Ready()) return 1;
+  const std::filesystem::path& folder = bench.folder;
+  vmouse::VirtualMouse& mouse = bench.mouse;
+  CUSBDriver& driver = bench.driver;
+  const double roundTripMs = bench.exchangeMs;
   std::printf("bare round trip through HidDevice.dll at 1 ms latency: median %.3f ms\n", roundTripMs);
-
-  CUSBDriver driver(HidDeviceApi());
-  driver.SetOwner(owner.Handle());
-  driver.OpenDevice();
-  const auto giveUp = Clock::now() + std::chrono::seconds(5);
-  while (!driver.IsOpen() && Clock::now() < giveUp) {
-    bench::DispatchPending();
-    Sleep(1);
-  }
-  if (!driver.IsOpen()) return 1;
-  driver.GetDeviceInfo();
-  bench::DispatchPending();
   bench::NoWindow window;
   MainWindowCore core(driver, window, std::u16string(kMacroText));
   core.SetFirmwarePackage((folder / "none.exe").u16string());
@@ -96,9 +77,5 @@ int main(int argc, char** argv) {
   Report("  one button's slot file saved", [&] { SaveProfileMacro(macro, 0, 3, kMacroText); }, 10 * runs, true);
   MacroRecord loaded;
   Report("  one slot file loaded", [&] { LoadSlot(7, loaded, kMacroText); }, 10 * runs, true);
-
-  SetFolderOverridesForTests({});
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
   return 0;
 }

@@ -8,6 +8,7 @@
 //   exchange_timeline_wine_bench [RUNS]   (default 5)
 #include "../ConfigBenchWindow.h"
 #include "HidDevice.h"
+#include "WineBenchMouse.h"
 #include "common/FileWriteQueue.h"
 #include "common/Folders.h"
 #include "config_app/core/MainWindowCore.h"
@@ -162,34 +163,13 @@ void TimePauses() {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vespera-exchange-timeline-bench";
-  std::filesystem::create_directories(folder);
-  SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
-  EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
-  platform::UseKeyboardLayoutForTests(u"00000409");
-
-  vmouse::VirtualMouse mouse(std::chrono::milliseconds(1));
-  vmouse::MouseServer server(0);
-  if (!server.Listening()) return 1;
-  server.Attach(mouse);
-  SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
-  MessageWindow owner([](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; });
-
   const HidApi api = TimedApi();
-  CUSBDriver driver(api);
-  driver.SetOwner(owner.Handle());
-  driver.OpenDevice();
-  const auto giveUp = Clock::now() + std::chrono::seconds(5);
-  while (!driver.IsOpen() && Clock::now() < giveUp) {
-    DispatchPending();
-    Sleep(1);
-  }
-  if (!driver.IsOpen()) return 1;
-  driver.GetDeviceInfo();
-  DispatchPending();
+  bench::WineBenchMouse bench("vespera-exchange-timeline-bench", api);
+  if (!bench.Ready()) return 1;
+  CUSBDriver& driver = bench.driver;
   bench::NoWindow window;
   MainWindowCore core(driver, window, u"Macro");
-  core.SetFirmwarePackage((folder / "none.exe").u16string());
+  core.SetFirmwarePackage((bench.folder / "none.exe").u16string());
   bench::GiveEveryProfileAMacro(core, u"Macro");
 
   TimePauses();
@@ -202,8 +182,5 @@ int main(int argc, char** argv) {
   TimeFlow("greeting", runs, [&] { core.OnDevicePlug(0, true); });
   TimeFlow("apply all profiles", runs, [&] { core.ApplyProfiles(false); });
 
-  SetFolderOverridesForTests({});
-  std::error_code error;
-  std::filesystem::remove_all(folder, error);
   return 0;
 }

@@ -29,8 +29,9 @@ namespace vespera::bench {
 
 class WineBenchMouse {
  public:
-  explicit WineBenchMouse(const char* folderName)
-      : folder(std::filesystem::temp_directory_path() / folderName) {
+  // `hid` is the DLL's calls as the driver reaches them (a benchmark may wrap them).
+  explicit WineBenchMouse(const char* folderName, const HidApi& hid = HidDeviceApi())
+      : folder(std::filesystem::temp_directory_path() / folderName), driver(hid) {
     std::filesystem::create_directories(folder);
     SetFolderOverridesForTests({folder.u16string(), folder.u16string()});
     EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
@@ -65,7 +66,7 @@ class WineBenchMouse {
   vmouse::MouseServer server{0};
   MessageWindow owner{[](const WindowMessage& message) { return message.message == WM_DEVICE_PLUG; }};
   double exchangeMs = 0;
-  CUSBDriver driver{HidDeviceApi()};
+  CUSBDriver driver;
 };
 
 }  // namespace vespera::bench
