@@ -1,0 +1,1 @@
+#include "macro/core/MacroEdit.h"
