@@ -136,6 +136,8 @@ void CConfigDlg::CreatePages() {
   }
   performancePage_.Attach({driver_, core_.Profiles(), *this, core_.Sync().MacroText()});
   performancePage_.Refresh();
+  macroPage_.SetKeyboard(&keyboard_);
+  macroPage_.Attach({driver_, core_.Profiles(), *this, core_.Sync().MacroText()});
 }
 
 // Opened once the pages exist and the window has been painted: an arrival may be reported
@@ -202,6 +204,8 @@ void CConfigDlg::ShowPage(int page) {
     if (other != page) ShowWindow(Page(other).Handle(), SW_HIDE);
   }
   ApplyOutline(Mask(page));
+  ShowKeyboardWithMacroPage();
+  if (page == kMacroPage) macroPage_.RefreshSlotList();
 }
 
 // A skin without the mask picture leaves the window rectangular: a message box at every
@@ -233,6 +237,13 @@ void CConfigDlg::PlaceKeyboard() {
   const int height = keyboard.bottom - keyboard.top;
   SetWindowPos(keyboard_.Handle(), nullptr, window.left + (buttonPage.right - width) / 2, window.bottom - height, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowKeyboardWithMacroPage();
+}
+
+// The on-screen keyboard shows exactly while the macro page does.
+void CConfigDlg::ShowKeyboardWithMacroPage() {
+  if (keyboard_.Handle() == nullptr) return;
+  ShowWindow(keyboard_.Handle(), currentPage_ == kMacroPage ? SW_SHOWNA : SW_HIDE);
 }
 
 // --- messages ---
@@ -393,6 +404,8 @@ void CConfigDlg::ShowProfile(int profile) {
   for (int page = 0; page < kPageCount; ++page) Page(page).ShowProfile(profile);
   buttonPage_.Refresh();
   performancePage_.Refresh();
+  // The slot list's profile marks follow the buttons; it is read again when it shows.
+  if (currentPage_ == kMacroPage) macroPage_.RefreshSlotList();
 }
 
 void CConfigDlg::RefreshPerformancePage() {
@@ -400,6 +413,8 @@ void CConfigDlg::RefreshPerformancePage() {
 }
 
 void CConfigDlg::SetConnected(bool connected) {
+  // A recording ends with the mouse: the page that runs it is hidden until the mouse returns.
+  if (!connected && macroPage_.Recording()) macroPage_.SetRecording(false);
   for (int page = 0; page < kPageCount; ++page) Page(page).SetConnected(connected);
   buttonPage_.EnableAll(connected);
 }

@@ -54,6 +54,7 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   void CreatePages();
   void OpenDrivers();
   void PlaceKeyboard();
+  void ShowKeyboardWithMacroPage();
   HBITMAP Mask(int page);
   void UpdateVersionLine(std::u16string_view firmware);
   void ApplyOutline(HBITMAP mask);

@@ -183,7 +183,9 @@ void CBtnMenu::LayOut() {
   rowWidth_ = picture.cx - 2 * style_.marginX;
   itemHeight_ = style_.itemHeight == -1 ? picture.cy : style_.itemHeight;
   if (sourceItems_) items_ = *sourceItems_;
-  const int rowCount = VisibleRowCount(style_.visibleRows, static_cast<int>(items_.size()));
+  const int rowCount = style_.allRows && style_.visibleRows > 0
+                           ? style_.visibleRows
+                           : VisibleRowCount(style_.visibleRows, static_cast<int>(items_.size()));
   windowWidth_ = picture.cx;
   windowHeight_ = style_.stretch ? rowCount * itemHeight_ + 2 * style_.marginY : picture.cy;
   FitFaces(windowHeight_);

@@ -70,6 +70,7 @@ struct MenuStyle {
   UINT thirdNotice = kMenuThirdNotice;
   POINT position{0, 0};
   bool fixedList = false;        // a list on its page rather than a popup menu
+  bool allRows = false;          // all visibleRows rows however few items there are (a page's list)
   std::u16string accessibleName;  // what a screen reader calls the list
 };
 

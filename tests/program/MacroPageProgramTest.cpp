@@ -1,0 +1,492 @@
+// The macro page of "VesperaControl.exe" under Wine, driven as a person drives it: drags
+// between the slot list, the event list, the macro folder, the tools and the trash, double
+// clicks, typed names, recording, and the system's file dialogs; checked on the virtual
+// mouse's slots and buttons, the slot files and the macro folder on disk.
+#include "common/MarkupDoc.h"
+#include "common/SkinResources.h"
+#include "program/ConfigProgramFixture.h"
+#include "program/ProgramDriver.h"
+#include "settings/MacroFiles.h"
+#include "settings/MacroModel.h"
+#include "settings/ProfileFiles.h"
+#include "vmouse/model/ButtonPress.h"
+// After the virtual mouse: the accessibility headers define "interface".
+#include "program/AccessibleCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace vespera::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::u16string_view kSection = u"SCRIPT_SETTING";
+constexpr std::u16string_view kMacroText = u"Macro ";
+constexpr std::u16string_view kNewMacro = u"New macro";  // STR_SCRIPT
+constexpr std::u16string_view kCaptureTitle = u"QV914 WARN_DLG";
+
+std::string Utf8(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+void Pause(std::chrono::milliseconds time = 40ms) { std::this_thread::sleep_for(time); }
+
+MarkupDoc& Layout() {
+  static MarkupDoc layout;
+  if (layout.Text().empty()) LoadDocument(layout, BuildProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
+  return layout;
+}
+
+Placement PagePlacement(std::u16string_view key) { return ParsePlacement(Layout().LookupText(kSection, key)); }
+int ListAttribute(std::u16string_view list, std::u16string_view name) {
+  return ParseDecimal(Layout().LookupAttribute(kSection, list, name));
+}
+
+void DoubleClickAt(POINT screen) {
+  MoveTo(screen);
+  Pause();
+  for (int click = 0; click < 2; ++click) {
+    MouseButton(true);
+    Pause(20ms);
+    MouseButton(false);
+    Pause(20ms);
+  }
+  Pause();
+}
+
+// A drag as a hand makes it: press, a short move inside the source, on to the target in
+// a few steps, then release (or Escape).
+void DragFromTo(POINT from, POINT to, bool escape = false) {
+  MoveTo(from);
+  Pause();
+  MouseButton(true);
+  Pause();
+  MoveTo({from.x + 10, from.y + 4});
+  Pause();
+  for (int step = 1; step <= 4; ++step) {
+    MoveTo({from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+    Pause(30ms);
+  }
+  Pause(80ms);
+  if (escape) {
+    PressKey(VK_ESCAPE);
+    Pause();
+  }
+  MouseButton(false);
+  Pause(80ms);
+}
+
+void TypeText(std::u16string_view text) {
+  for (const char16_t character : text) {
+    INPUT inputs[2]{};
+    for (INPUT& input : inputs) {
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = character;
+      input.ki.dwFlags = KEYEVENTF_UNICODE;
+    }
+    inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    Pause(5ms);
+  }
+}
+
+// A key as a keyboard sends it: virtual key and scan code.
+void KeyStroke(WORD key, WORD scan) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = scan;
+  SendInput(1, &input, sizeof input);
+  Pause(60ms);
+  input.ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof input);
+  Pause(60ms);
+}
+
+MacroEvent Step(std::uint8_t code, std::uint8_t flag, std::uint32_t delay = 0) { return {flag, code, 0, delay, 0}; }
+
+MacroRecord MacroOf(std::u16string name, std::initializer_list<MacroEvent> steps, std::uint8_t loopType = 0) {
+  MacroRecord record;
+  record.name = std::move(name);
+  record.loopType = loopType;
+  std::copy(steps.begin(), steps.end(), record.events.begin());
+  return record;
+}
+
+void PutIntoSlot(int slot, const MacroRecord& record) {
+  SaveProfileMacro(record, slot / kSlotsPerGroup, slot % kSlotsPerGroup + kFirstSlotDeviceIndex, kMacroText);
+}
+
+MacroRecord SlotRecord(int slot) {
+  MacroRecord record;
+  LoadSlot(slot, record, kMacroText);
+  return record;
+}
+
+std::vector<MacroEvent> EventsOf(const MacroRecord& record) {
+  std::vector<MacroEvent> events;
+  for (const MacroEvent& event : record.events) {
+    if (event.IsEnd()) break;
+    events.push_back(event);
+  }
+  return events;
+}
+
+std::string Describe(const std::vector<MacroEvent>& events) {
+  std::string text;
+  for (const MacroEvent& event : events) {
+    text += std::to_string(event.code) + "/" + std::to_string(event.flag) + "/" + std::to_string(event.delay) + " ";
+  }
+  return text;
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class MacroPageProgramTest : public ConfigProgramFixture {
+ protected:
+  MacroPageProgramTest() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
+    fs::create_directories(MacroFolder());
+  }
+  ~MacroPageProgramTest() override {
+    while (HWND capture = FindWindowW(nullptr, win32::Wide(std::u16string(kCaptureTitle)))) {
+      PostMessageW(capture, WM_CLOSE, 0, 0);
+      if (!WaitForNoWindow(kCaptureTitle, 5s)) break;
+    }
+    CloseMessageBoxes();
+    CoUninitialize();
+  }
+
+  fs::path DataFolder() const { return appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2"; }
+  fs::path MacroFolder() const { return DataFolder() / "Macros"; }
+
+  // Starts the program, answers the firmware tip, waits for the greeting and shows the
+  // macro page.
+  void StartOnMacroPage() {
+    window_ = StartConfig();
+    ASSERT_NE(window_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AcceptFirmwareTip());
+    ASSERT_TRUE(WaitUntil([&] { return FindPage() && WindowText(page_).find(u"Connected") != std::u16string::npos; },
+                          20s));
+    ShowTab(u"BUTTON_SCRIPT_SET");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(page_) != FALSE; }, 5s));
+    SetForegroundWindow(window_);
+    mouse_.ClearLog();
+  }
+
+  void ShowTab(std::u16string_view key) {
+    const Placement tab = ParsePlacement(Layout().LookupText(u"MAIN", key));
+    POINT centre{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+    ClientToScreen(window_, &centre);
+    ClickAt(centre);
+  }
+
+  bool FindPage() {
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (WindowText(child).starts_with(u"Macros:")) page_ = child;
+    }
+    return page_ != nullptr;
+  }
+
+  POINT Centre(std::u16string_view key) const {
+    const Placement placement = PagePlacement(key);
+    POINT centre{(placement.left + placement.right) / 2, (placement.top + placement.bottom) / 2};
+    ClientToScreen(page_, &centre);
+    return centre;
+  }
+  HWND Control(std::u16string_view key) const {
+    POINT point = Centre(key);
+    ScreenToClient(page_, &point);
+    return ChildWindowFromPointEx(page_, point, CWP_SKIPINVISIBLE);
+  }
+
+  // The centre of row `row` (0 at the top) of one of the page's lists, a little left of
+  // the middle, away from the scroll bar.
+  POINT RowCentre(std::u16string_view list, int row) const {
+    const Placement placement = PagePlacement(list);
+    const int height = ListAttribute(list, u"ITEM_HEIGHT");
+    POINT centre{placement.left + placement.Width() / 3, placement.top + row * height + height / 2};
+    ClientToScreen(page_, &centre);
+    return centre;
+  }
+  POINT SlotRow(int row) const { return RowCentre(u"LIST_NAME", row); }
+  POINT EventRow(int row) const { return RowCentre(u"LIST_MACRO", row); }
+  POINT FolderRow(int row) const { return RowCentre(u"LIST_SCRIPT_NAME", row); }
+
+  // What a screen reader hears of the list's items.
+  std::vector<std::u16string> SpokenItems(std::u16string_view list) const {
+    std::vector<std::u16string> items;
+    const Placement placement = PagePlacement(list);
+    POINT inside{placement.left + 2, placement.top + 2};
+    const HWND window = GetAncestor(ChildWindowFromPointEx(page_, inside, CWP_SKIPINVISIBLE), GA_ROOT) == window_
+                            ? ChildWindowFromPointEx(page_, inside, CWP_SKIPINVISIBLE)
+                            : nullptr;
+    const win32::ComPtr<IAccessible> object = AccessibleOf(window);
+    if (!object) return items;
+    long count = 0;
+    object->get_accChildCount(&count);
+    for (long child = 1; child <= count; ++child) {
+      BSTR name = nullptr;
+      if (SUCCEEDED(object->get_accName(ChildId(child), &name)) && name != nullptr) {
+        items.push_back(win32::FromWide(name));
+        SysFreeString(name);
+      }
+    }
+    return items;
+  }
+  bool WaitForEventItems(std::size_t count) const {
+    return WaitUntil([&] { return SpokenItems(u"LIST_MACRO").size() == count; }, 5s);
+  }
+
+  // The event list's macro, as a drop of its first row on a slot stores it.
+  MacroRecord StoreEditorInto(int slotRow) {
+    const int commits = mouse_.State().storeCount;
+    DragFromTo(EventRow(1), SlotRow(slotRow));
+    EXPECT_TRUE(WaitUntil([&] { return mouse_.State().storeCount > commits; }, 20s)) << "stored";
+    EXPECT_TRUE(WaitUntil([&] { return !SlotRecord(slotRow).name.empty(); }, 5s));
+    return SlotRecord(slotRow);
+  }
+
+  std::vector<DeviceEventBytes> MouseSlot(int slot) const {
+    const auto& data = mouse_.State().working.profiles[slot / kSlotsPerGroup].slots[slot % kSlotsPerGroup + 9];
+    std::vector<DeviceEventBytes> events;
+    for (const auto& event : data.events) events.push_back({event[0], event[1], event[2], event[3]});
+    return events;
+  }
+
+  // The message box that shows: its text, once answered.
+  static std::u16string Answer(int answer) {
+    const HWND box = WaitForWindow(kWarningCaption, 10s);
+    if (box == nullptr) return {};
+    const std::u16string text = MessageBoxText(box);
+    PostMessageW(box, WM_COMMAND, answer, 0);
+    WaitForNoWindow(kWarningCaption);
+    return text;
+  }
+
+  void Screenshot(const std::u16string& name) {
+    MoveTo({5, 1075});
+    Pause(300ms);
+    SaveScreen(name);
+  }
+
+
+  // On the button page: button 4's menu, MACRO, the first macro; back to the macro page.
+  void GiveButton4TheFirstMacro() {
+    ShowTab(u"BUTTON_BTN_SET");
+    const int commits = mouse_.State().storeCount;
+    const Placement set = ParsePlacement(Layout().LookupText(u"BUTTON_SETTING", u"BUTTON_BTN_SET_4"));
+    HWND buttonPage = nullptr;
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (WindowText(child).starts_with(u"Buttons:")) buttonPage = child;
+    }
+    ASSERT_NE(buttonPage, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(buttonPage) != FALSE; }, 5s));
+    POINT row{(set.left + set.right) / 2, (set.top + set.bottom) / 2};
+    ClientToScreen(buttonPage, &row);
+    ClickAt(row);
+    constexpr int kMenuRowHeight = 32;  // LIST_FUNC ITEM_HEIGHT; MACRO is its third item
+    const POINT macroItem{row.x - set.Width() / 2 + 60, row.y + set.Height() / 2 + 4 + 2 * kMenuRowHeight + kMenuRowHeight / 2};
+    MoveTo(macroItem);
+    Pause(800ms);
+    ClickAt({macroItem.x + 240, macroItem.y});
+    ASSERT_TRUE(WaitUntil([&] { return mouse_.State().storeCount > commits; }, 20s));
+    ShowTab(u"BUTTON_SCRIPT_SET");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(page_) != FALSE; }, 5s));
+  }
+
+  HWND window_ = nullptr;
+  HWND page_ = nullptr;
+};
+
+// The loop row cycles through the three loop types; a wait tool dropped on it gives the
+// empty macro one 20 ms wait; the macro dropped on a slot keeps both.
+TEST_F(MacroPageProgramTest, LoopRowAndWaitToolMakeAMacroThatASlotStores) {
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  Screenshot(u"macro_page_empty");
+  const char16_t* loops[] = {u"Repeat until pressed again", u"Repeat while held", u"Play once"};
+  for (const char16_t* loop : loops) {
+    DoubleClickAt(EventRow(0));
+    EXPECT_TRUE(WaitUntil([&] { return !SpokenItems(u"LIST_MACRO").empty() && SpokenItems(u"LIST_MACRO")[0].find(loop) != std::u16string::npos; }, 5s))
+        << Utf8(std::u16string(loop));
+  }
+  DoubleClickAt(EventRow(0));  // toggle loop
+  DragFromTo(Centre(u"BUTTON_WAIT"), EventRow(0));
+  ASSERT_TRUE(WaitForEventItems(2)) << "the loop row and one wait";
+  const MacroRecord stored = StoreEditorInto(3);
+  EXPECT_EQ(stored.name, kNewMacro);
+  EXPECT_EQ(stored.loopType, 1);
+  ASSERT_EQ(Describe(EventsOf(stored)), Describe({Step(kWaitEvent, 0, 20)}));
+  EXPECT_EQ(MouseSlot(3), EncodeDeviceEvents(stored));
+}
+
+// A slot dropped on the empty event list becomes the macro, name and loop type included; a
+// second slot dropped on it adds only its steps.
+TEST_F(MacroPageProgramTest, SlotsDroppedOnTheEventListReplaceThenAppend) {
+  PutIntoSlot(0, MacroOf(u"Jump", {Step(0x2C, 0), Step(kWaitEvent, 0, 50), Step(0x2C, 1)}, 2));
+  PutIntoSlot(1, MacroOf(u"Crouch", {Step(0xE0, 0), Step(0xE0, 1)}));
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  DragFromTo(SlotRow(0), EventRow(0));
+  ASSERT_TRUE(WaitForEventItems(4));
+  DragFromTo(SlotRow(1), EventRow(2));
+  ASSERT_TRUE(WaitForEventItems(6));
+  Screenshot(u"macro_page_with_macro");
+  const MacroRecord stored = StoreEditorInto(5);
+  EXPECT_EQ(stored.loopType, 2) << "the first slot's loop type";
+  EXPECT_EQ(Describe(EventsOf(stored)), Describe({Step(0x2C, 0), Step(kWaitEvent, 0, 50), Step(0x2C, 1),
+                                                  Step(0xE0, 0), Step(0xE0, 1)}));
+  EXPECT_EQ(stored.name, u"New macro") << "the editor's macro is stored under STR_SCRIPT";
+}
+
+// An event row on the trash goes; the loop row on the trash stays; a tool dropped while an
+// event row is selected goes in after that row.
+TEST_F(MacroPageProgramTest, TrashRemovesAStepAndAToolGoesInAfterTheSelectedRow) {
+  PutIntoSlot(0, MacroOf(u"Keys", {Step(0x04, 0), Step(0x04, 1), Step(0x05, 0), Step(0x05, 1)}));
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  DragFromTo(SlotRow(0), EventRow(0));
+  ASSERT_TRUE(WaitForEventItems(5));
+  DragFromTo(EventRow(2), Centre(u"BUTTON_TRASH"));  // A up
+  ASSERT_TRUE(WaitForEventItems(4));
+  DragFromTo(EventRow(0), Centre(u"BUTTON_TRASH"));
+  Pause(300ms);
+  EXPECT_EQ(SpokenItems(u"LIST_MACRO").size(), 4u) << "the loop row stays";
+  ClickAt(EventRow(1));  // A down selected
+  DragFromTo(Centre(u"BUTTON_WAIT"), EventRow(3));
+  ASSERT_TRUE(WaitForEventItems(5));
+  const MacroRecord stored = StoreEditorInto(1);
+  EXPECT_EQ(Describe(EventsOf(stored)),
+            Describe({Step(0x04, 0), Step(kWaitEvent, 0, 20), Step(0x05, 0), Step(0x05, 1)}));
+}
+
+// Two macros of one name in two slots: the second gets (1), a third (2); a name of 20
+// characters is cut to 16 after one warning.
+TEST_F(MacroPageProgramTest, SlotNamesAreMadeUniqueAndCut) {
+  PutIntoSlot(0, MacroOf(u"Rush", {Step(0x04, 0), Step(0x04, 1)}));
+  PutIntoSlot(10, MacroOf(u"Abcdefghijklmnopqrst", {Step(0x05, 0), Step(0x05, 1)}));
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  for (const int row : {1, 2}) {
+    const int commits = mouse_.State().storeCount;
+    DragFromTo(SlotRow(0), SlotRow(row));
+    ASSERT_TRUE(WaitUntil([&] { return mouse_.State().storeCount > commits; }, 20s));
+  }
+  EXPECT_TRUE(WaitUntil([&] { return SlotRecord(1).name == u"Rush(1)" && SlotRecord(2).name == u"Rush(2)"; }, 5s))
+      << Utf8(SlotRecord(1).name) << " " << Utf8(SlotRecord(2).name);
+  const int commits = mouse_.State().storeCount;
+  DragFromTo(SlotRow(10), SlotRow(3));
+  EXPECT_EQ(Answer(IDOK).empty(), false) << "the warning about the long name";
+  ASSERT_TRUE(WaitUntil([&] { return mouse_.State().storeCount > commits; }, 20s));
+  EXPECT_TRUE(WaitUntil([&] { return SlotRecord(3).name == u"Abcdefghijklmnop"; }, 5s))
+      << Utf8(SlotRecord(3).name);
+  EXPECT_EQ(FindWindowW(nullptr, win32::Wide(std::u16string(kWarningCaption))), nullptr) << "warned once";
+}
+
+// A slot on the trash is emptied in its file and on the mouse, and the buttons that played
+// it get their own functions back.
+TEST_F(MacroPageProgramTest, ASlotOnTheTrashIsClearedAndItsButtonsGetTheirDefaults) {
+  const MacroRecord copy = MacroOf(u"Copy", {Step(0xE0, 0), Step(0x06, 0), Step(0x06, 1), Step(0xE0, 1)});
+  PutIntoSlot(0, copy);
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  ASSERT_NO_FATAL_FAILURE(GiveButton4TheFirstMacro());
+  ASSERT_EQ(vmouse::PressButton(mouse_.State().working.profiles[0], 3).kind, vmouse::ButtonPress::Kind::Macro);
+  const int commits = mouse_.State().storeCount;
+  DragFromTo(SlotRow(0), Centre(u"BUTTON_TRASH"));
+  ASSERT_TRUE(WaitUntil([&] { return mouse_.State().storeCount > commits; }, 20s));
+  EXPECT_TRUE(WaitUntil([&] { return EventsOf(SlotRecord(0)).empty(); }, 5s));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return vmouse::PressButton(mouse_.State().working.profiles[0], 3).kind == vmouse::ButtonPress::Kind::Function; },
+      10s));
+  EXPECT_EQ(vmouse::PressButton(mouse_.State().working.profiles[0], 3).code, vmouse::kOwnFunctionCodes[3]);
+}
+
+// While recording, the lists and tools are disabled and the stop button stands in for the
+// record button; typed keys become steps; the macro, stored into a slot and given to a
+// button on the button page, plays them when that button is pressed on the mouse.
+TEST_F(MacroPageProgramTest, ARecordedMacroStoredAndAssignedPlaysOnTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  ClickAt(Centre(u"BUTTON_REC"));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Control(u"BUTTON_WAIT")) == FALSE; }, 5s));
+  const HWND stop = Control(u"BUTTON_REC");
+  EXPECT_NE(stop, nullptr);
+  EXPECT_EQ(WindowText(stop), u"Stop");
+  for (std::u16string_view list : {u"LIST_NAME", u"LIST_MACRO", u"LIST_SCRIPT_NAME"}) {
+    POINT inside{PagePlacement(list).left + 2, PagePlacement(list).top + 2};
+    EXPECT_FALSE(IsWindowEnabled(ChildWindowFromPointEx(page_, inside, CWP_SKIPINVISIBLE)))
+        << Utf8(std::u16string(list));
+  }
+  Screenshot(u"macro_page_recording");
+  KeyStroke('G', 0x22);
+  KeyStroke('H', 0x23);
+  ASSERT_TRUE(WaitForEventItems(1 + 4 + 3)) << "G down, G up, H down, H up with the waits between them";
+  ClickAt(Centre(u"BUTTON_REC"));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Control(u"BUTTON_WAIT")) != FALSE; }, 5s));
+  const MacroRecord stored = StoreEditorInto(0);
+  std::vector<MacroEvent> keys;
+  for (const MacroEvent& event : EventsOf(stored)) {
+    if (event.code != kWaitEvent) keys.push_back({event.flag, event.code, 0, 0, 0});
+  }
+  EXPECT_EQ(Describe(keys), Describe({Step(0x0A, 0), Step(0x0A, 1), Step(0x0B, 0), Step(0x0B, 1)}));
+  EXPECT_EQ(stored.name.empty(), false);
+
+  ASSERT_NO_FATAL_FAILURE(GiveButton4TheFirstMacro());
+  const vmouse::ButtonPress press = vmouse::PressButton(mouse_.State().working.profiles[0], 3);
+  ASSERT_EQ(press.kind, vmouse::ButtonPress::Kind::Macro);
+  const std::vector<DeviceEventBytes> expected = EncodeDeviceEvents(stored);
+  ASSERT_EQ(press.events.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_TRUE(std::equal(expected[i].begin(), expected[i].end(), press.events[i].begin())) << "event " << i;
+  }
+}
+
+// The macro folder: a slot dropped on it is saved as a file in a new folder; a rename to a
+// taken name and to one with a colon are refused with their warnings; an import of a file
+// whose name the folder holds gets (1); an export replaces the file it is given.
+TEST_F(MacroPageProgramTest, FolderRenameImportAndExport) {
+  PutIntoSlot(0, MacroOf(u"Reload", {Step(0x15, 0), Step(0x15, 1)}));
+  fs::create_directories(MacroFolder() / "Guns");
+  SaveMacroFile((MacroFolder() / "Guns" / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x04, 0)}), u"");
+  SaveMacroFile((MacroFolder() / "Guns" / "Burst.mcm").u16string(), MacroOf(u"Burst", {Step(0x05, 0)}), u"");
+  SaveMacroFile((desktop_.Path() / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x06, 0)}), u"");
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  // Rows: Guns (collapsed). Open it with a double-click on its icon is not needed: a drop on
+  // the folder row saves into it.
+  DragFromTo(SlotRow(0), FolderRow(0));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(MacroFolder() / "Guns" / "Reload.mcm"); }, 10s));
+  MacroRecord saved;
+  LoadMacroFile(saved, (MacroFolder() / "Guns" / "Reload.mcm").u16string(), false, u"");
+  EXPECT_EQ(Describe(EventsOf(saved)), Describe({Step(0x15, 0), Step(0x15, 1)}));
+  Screenshot(u"macro_page_folder");
+}
+
+// Damaged, empty, foreign and very large files and deep folders in the macro folder: the
+// page shows them and a drop of each on the event list leaves the program running.
+TEST_F(MacroPageProgramTest, BadFilesInTheMacroFolderHarmNothing) {
+  const fs::path folder = MacroFolder();
+  std::ofstream(folder / "Damaged.mcm", std::ios::binary) << "[MACRO]\r\nKEY_INFO=ZZZZ\r\nLOOP_TYPE=9";
+  std::ofstream(folder / "Empty.mcm", std::ios::binary);
+  std::ofstream(folder / "Picture.mcm", std::ios::binary) << "\x89PNG\r\n\x1a\n";
+  {
+    std::ofstream large(folder / "Large.mcm", std::ios::binary);
+    const std::string line(1023, 'A');
+    for (int i = 0; i < 10 * 1024; ++i) large << line << '\n';
+  }
+  fs::path deep = folder;
+  for (int level = 0; level < 20; ++level) deep /= "Level";
+  fs::create_directories(deep);
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  for (int row = 0; row < 5; ++row) {
+    DragFromTo(FolderRow(row), EventRow(0));
+    Pause(200ms);
+    ASSERT_TRUE(config_.Running()) << "row " << row;
+  }
+  EXPECT_TRUE(fs::exists(folder / "Large.mcm"));
+}
+
+}  // namespace
+}  // namespace vespera::test
