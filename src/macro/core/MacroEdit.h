@@ -37,7 +37,9 @@ class MacroEdit {
   // the macro already has events; on an empty macro the wait is dropped); otherwise the
   // wait (when not 0) and the event go in at the position, the events from there on move
   // down and whatever falls off the 400 places is lost. Waits are held to kMaxMacroDelay.
-  // Returns the event list item of the inserted event (its row is to be selected).
+  // Returns the event list item of the inserted event (its row is to be selected); -1,
+  // nothing inserted, for an event that reads as the end of the list or an append to a
+  // full macro.
   int InsertEvent(int position, const MacroEvent& event, std::uint32_t waitBefore);
 
   // An event row dropped on the trash: the event of the item goes, the later events move

@@ -47,17 +47,22 @@ class MacroFolder {
 
   enum class RenameResult { Renamed, Unchanged, Empty, Taken, ForbiddenCharacter, Failed };
   // entryPath: a file's or a folder's full path (a folder's with its trailing separator).
-  // A file keeps the ".mcm" extension; `renamed` receives the new path (a folder's with a
-  // trailing separator).
+  // A file keeps its extension (".mcm" for a macro file); `renamed` receives the new path
+  // (a folder's with a trailing separator). Control characters count as forbidden too, and
+  // an entry that is not below the root is not renamed (Failed).
   RenameResult Rename(std::u16string_view entryPath, std::u16string_view newName, std::u16string* renamed) const;
   // The entry's name as the delete question shows it: no folder, no extension.
   static std::u16string EntryName(std::u16string_view entryPath);
   // A folder goes with everything below it; the root itself is never deleted.
   bool Delete(std::u16string_view entryPath) const;
+  // The path (without a trailing separator) names an entry below the root, without "."
+  // or ".." parts.
+  bool IsEntryBelowRoot(std::u16string_view path) const;
 
   // Import: the chosen file into the folder (trailing separator): the record read with
   // its name from the file name, written as folder + name + ".mcm", or to a free name
-  // beside it when that is taken. The path written; empty when it failed.
+  // beside it when that is taken. The path written; empty when it failed (a chosen file
+  // that is missing or no file included).
   std::u16string Import(const std::u16string& chosenFile, const std::u16string& folder) const;
   // Export: the file copied to the target, replacing what is there; false on failure.
   static bool Export(const std::u16string& file, const std::u16string& target);

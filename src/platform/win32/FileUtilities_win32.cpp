@@ -1,6 +1,7 @@
 // File system access of the Windows build for DeleteFolderTree: the Win32 calls with
 // the "\\?\" form for long paths, so trees deeper than MAX_PATH go as well.
 #include "common/FileUtilities.h"
+#include "platform/EntryRename.h"
 
 #include "wintk/Handles.h"
 #include "platform/win32/WideText.h"
@@ -54,6 +55,12 @@ bool RemoveEmptyFolder(const std::u16string& folder) {
   const std::wstring path = LongPathForm(folder);
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   return RemoveDirectoryW(path.c_str());
+}
+
+// Without MOVEFILE_REPLACE_EXISTING the move fails on an existing target; a target that
+// is the entry itself under another case is renamed.
+bool RenameEntry(const std::u16string& from, const std::u16string& to) {
+  return MoveFileExW(LongPathForm(from).c_str(), LongPathForm(to).c_str(), 0) != 0;
 }
 
 }  // namespace vespera::platform
