@@ -856,10 +856,13 @@ def folder_picture(expanded):
 
 
 def macro_lists(root, folder):
-    """The slot and event lists' pictures, the steps' images and the column pictures."""
+    """The three lists' pictures, the steps' images, the column pictures and the stop
+    button's pictures."""
     layout = Layout(root, "SCRIPT_SETTING")
     list_pictures(layout, "LIST_NAME", folder, "list_name")
     list_pictures(layout, "LIST_MACRO", folder, "list_macro")
+    list_pictures(layout, "LIST_SCRIPT_NAME", folder, "list_script_name")
+    stop_pictures(layout, folder)
     macro_folder = os.path.join(folder, "Macro")
     os.makedirs(macro_folder, exist_ok=True)
     for name, draw_glyph in MACRO_GLYPHS.items():
@@ -867,6 +870,206 @@ def macro_lists(root, folder):
     column_pictures(layout, macro_folder)
     folder_picture(True).save(os.path.join(macro_folder, "FolderOpen.bmp"), "BMP")
     folder_picture(False).save(os.path.join(macro_folder, "FolderClosed.bmp"), "BMP")
+
+
+# --- the macro page ---
+
+RECORD_RED = (235, 64, 64)
+RECORD_RED_OVER = (255, 96, 96)
+RECORD_RED_DIM = (92, 52, 56)
+STOP_FACE = (156, 34, 42)
+STOP_FACE_OVER = (196, 44, 52)
+HINT_FILL = (14, 52, 70)       # the accent, dark: a drop target's band
+TRASH_HINT_FILL = (64, 28, 32)
+TOOLS = (("BUTTON_WAIT", clock_glyph), ("BUTTON_KEY_PRESS", key_glyph(True)),
+         ("BUTTON_KEY_RELEASE", key_glyph(False)), ("BUTTON_MOUSE_PRESS", mouse_button_glyph(True)),
+         ("BUTTON_MOUSE_RELEASE", mouse_button_glyph(False)), ("BUTTON_SCROLL", wheel_glyph))
+LIST_KEYS = ("LIST_NAME", "LIST_SCRIPT_NAME")
+HEADING_KEYS = ("STR_SLOTS", "STR_MACRO_EDITOR", "STR_FOLDER")
+LIST_HINTS = ("BUTTON_IMPORT_FW", "BUTTON_IMPORT_HD", "BUTTON_IMPORT_EVT")
+
+
+def smooth_glyph(draw, centre, size, draw_glyph, dim=False):
+    """A glyph drawn large and reduced onto the picture behind `draw`, so that its curves
+    blend into the face under it; dimmed for a disabled face."""
+    scale = 4
+    icon = Image.new("RGBA", (size * scale, size * scale), (0, 0, 0, 0))
+    draw_glyph(ImageDraw.Draw(icon), size * scale)
+    icon = icon.resize((size, size), Image.LANCZOS)
+    if dim:
+        icon.putalpha(icon.getchannel("A").point(lambda alpha: alpha * 35 // 100))
+    picture = draw._image  # the picture the page's faces are drawn on
+    picture.paste(icon, (round(centre[0] - size / 2), round(centre[1] - size / 2)), icon)
+
+
+def dot_glyph(colour, ring=None):
+    def draw_glyph(draw, size):
+        if ring is not None:
+            draw.ellipse([0, 0, size - 1, size - 1], fill=ring)
+        inset = size // 5 if ring is not None else 0
+        draw.ellipse([inset, inset, size - 1 - inset, size - 1 - inset], fill=colour)
+    return draw_glyph
+
+
+def bin_glyph(colour):
+    """A bin: the lid with its handle, and the body with three ribs."""
+    def draw_glyph(draw, size):
+        line = max(2, size // 12)
+        draw.rounded_rectangle([size * 0.18, size * 0.16, size * 0.82, size * 0.24], radius=line, fill=colour)
+        draw.rectangle([size * 0.4, size * 0.08, size * 0.6, size * 0.16], outline=colour, width=line)
+        draw.polygon([(size * 0.24, size * 0.3), (size * 0.76, size * 0.3), (size * 0.7, size * 0.92),
+                      (size * 0.3, size * 0.92)], outline=colour, fill=None, width=line)
+        for x in (0.4, 0.5, 0.6):
+            draw.line([(size * x, size * 0.4), (size * x, size * 0.82)], fill=colour, width=line)
+    return draw_glyph
+
+
+def dashed_frame(draw, box, colour, dash=8, gap=6, width=2):
+    """A frame of dashes along the inside of a box: a place to drop onto."""
+    left, top, right, bottom = box[0], box[1], box[2] - 1, box[3] - 1
+    for x in range(left, right, dash + gap):
+        end = min(x + dash, right)
+        draw.rectangle([x, top, end, top + width - 1], fill=colour)
+        draw.rectangle([x, bottom - width + 1, end, bottom], fill=colour)
+    for y in range(top, bottom, dash + gap):
+        end = min(y + dash, bottom)
+        draw.rectangle([left, y, left + width - 1, end], fill=colour)
+        draw.rectangle([right - width + 1, y, right, end], fill=colour)
+
+
+def heading(draw, box):
+    """Under a list's heading, a hairline across the column that starts in the accent."""
+    left, _, right, bottom = box
+    draw.line([(left, bottom - 1), (right - 1, bottom - 1)], fill=SEPARATOR)
+    draw.rectangle([left, bottom - 2, left + 27, bottom - 1], fill=ACCENT)
+
+
+def list_well(draw, box, radius=4):
+    """A hairline around a list, just outside its rows."""
+    left, top, right, bottom = box
+    draw.rounded_rectangle([left - 1, top - 1, right, bottom], radius=radius, outline=SEPARATOR)
+
+
+def memory_gauge(draw, layout):
+    """The gauge's card, the empty bar the page fills in green, and a tick under the bar
+    at every fifth of the slots."""
+    left, top, right, bottom = layout.box("MEMORY_RECT")
+    draw.rounded_rectangle([left, top, right - 1, bottom - 1], radius=CORNER, fill=STAGE_CARD, outline=SEPARATOR)
+    left, top, right, bottom = layout.box("MEMORY_USED")
+    draw.rectangle([left - 1, top - 1, right, bottom], fill=FIELD, outline=OUTLINE)
+    for fifth in range(1, 5):
+        x = left + (right - left) * fifth // 5
+        draw.line([(x, bottom + 3), (x, bottom + 5)], fill=OUTLINE)
+
+
+def record_button(draw, box, face, state):
+    """Quiet, with a red dot where its caption begins: the button that starts recording."""
+    left, top, right, bottom = box
+    outline = {"normal": (120, 58, 62), "over": RECORD_RED, "down": RECORD_RED, "disable": QUIET_DISABLED}[state]
+    fill = (72, 30, 34) if state == "down" else face.quiet
+    filled_button(draw, box, fill, outline)
+    colour = {"normal": RECORD_RED, "over": RECORD_RED_OVER, "down": RECORD_RED, "disable": RECORD_RED_DIM}[state]
+    ring = (92, 40, 44) if state == "over" else None
+    smooth_glyph(draw, (left + 22, (top + bottom) / 2), 18 if ring else 14, dot_glyph(colour, ring))
+
+
+def tool_button(draw, box, face, state, glyph):
+    """A tool of the palette: its step's image on a quiet face, with a grip at its left
+    edge that says it is dragged."""
+    left, top, right, bottom = box
+    fill = {"normal": QUIET, "over": QUIET_OVER, "down": MENU_DOWN, "disable": QUIET_DISABLED}[state]
+    outline = {"normal": OUTLINE, "over": ACCENT, "down": ACCENT, "disable": QUIET_DISABLED}[state]
+    filled_button(draw, box, fill, outline)
+    grip = GLYPH_DISABLED if state == "disable" else (GLYPH if state == "normal" else ACCENT)
+    middle = (top + bottom) // 2
+    for dx in (0, 4):
+        for dy in (-6, -2, 2, 6):
+            draw.rectangle([left + 8 + dx, middle + dy - 1, left + 9 + dx, middle + dy], fill=grip)
+    smooth_glyph(draw, ((left + right) / 2 + 4, middle), 24, glyph, dim=state == "disable")
+
+
+def trash_zone(draw, box, state):
+    """The trash: a dashed zone across the column with the bin in its middle."""
+    left, top, right, bottom = box
+    fill = {"normal": FIELD, "over": (40, 24, 28), "down": (64, 28, 32), "disable": FIELD}[state]
+    colour = {"normal": GLYPH, "over": DANGER, "down": DANGER, "disable": GLYPH_DISABLED}[state]
+    filled_button(draw, box, fill)
+    dashed_frame(draw, box, OUTLINE if state in ("normal", "disable") else DANGER, width=1)
+    smooth_glyph(draw, ((left + right) / 2, (top + bottom) / 2), 22, bin_glyph(colour))
+
+
+def drop_hint(draw, box, fill, frame, glyph):
+    """A drop hint: a bright band with a dashed frame and a glyph at each end; its caption
+    stands between them in the dark disabled caption colour."""
+    left, top, right, bottom = box
+    filled_button(draw, box, fill)
+    dashed_frame(draw, (left + 3, top + 3, right - 3, bottom - 3), frame)
+    middle = (top + bottom) / 2
+    for x in (left + 22, right - 22):
+        glyph(draw, x, middle)
+
+
+def arrow_down(draw, x, y):
+    chevron(draw, round(x), round(y) - 4, 6, False, BACKGROUND, 2)
+    chevron(draw, round(x), round(y) + 3, 6, False, BACKGROUND, 2)
+
+
+def bin_mark(draw, x, y):
+    smooth_glyph(draw, (x, y), 20, bin_glyph((60, 20, 24)))
+
+
+def drop_hints(draw, layout, state):
+    """The hints show while a drag runs, disabled so that the drop reaches what lies
+    under them; their faces are cut from the pictures other than the normal one, which
+    keeps the headings, the column pictures and the trash. The trash keeps its hover
+    and pressed faces, so its hint is in the disabled picture only."""
+    if state == "normal":
+        return
+    for key in LIST_HINTS:
+        drop_hint(draw, layout.box(key), ACCENT, ACCENT_DOWN, arrow_down)
+    if state == "disable":
+        drop_hint(draw, layout.box("BUTTON_IMPORT_TRASH"), DANGER, (150, 50, 56), bin_mark)
+
+
+def macro_page_controls(draw, layout, face, state):
+    """The macro page's columns: headings, list wells, gauge, recording controls, tool
+    palette, trash, file buttons and drop hints."""
+    for key in HEADING_KEYS:
+        heading(draw, layout.box(key))
+    for key in LIST_KEYS:
+        list_well(draw, layout.box(key))
+    left, top, right, bottom = layout.box("LIST_MACRO")
+    list_well(draw, (left, top - HEADER_HEIGHT, right, bottom), radius=8)
+    memory_gauge(draw, layout)
+    record_button(draw, layout.box("BUTTON_REC"), face, state)
+    quiet_button(draw, layout.box("BUTTON_CLEAR"), face)
+    switch(draw, layout.box("BUTTON_REC_DELAY"), state)
+    for key, glyph in TOOLS:
+        tool_button(draw, layout.box(key), face, state, glyph)
+    for key in ("BUTTON_SCRIPT_NEW", "BUTTON_IMPORT", "BUTTON_EXPORT"):
+        quiet_button(draw, layout.box(key), face)
+    trash_zone(draw, layout.box("BUTTON_TRASH"), state)
+    drop_hints(draw, layout, state)
+
+
+PAGE_CONTROLS["SCRIPT_SETTING"] = macro_page_controls
+
+
+def stop_pictures(layout, folder):
+    """The stop button's two pictures, the size of the record button: a red face with a
+    white square and the word every language reads on a player's stop button."""
+    left, top, right, bottom = layout.box("BUTTON_REC")
+    size = right - left, bottom - top
+    for name, fill, outline in (("StopNormal.jpg", STOP_FACE, RECORD_RED), ("StopOver.jpg", STOP_FACE_OVER, WHITE)):
+        image = Image.new("RGB", size, PANEL)
+        draw = ImageDraw.Draw(image)
+        draw.rounded_rectangle([0, 0, size[0] - 1, size[1] - 1], radius=BUTTON_CORNER, fill=fill, outline=outline,
+                               width=2)
+        middle = size[1] // 2
+        draw.rounded_rectangle([16, middle - 7, 29, middle + 6], radius=2, fill=WHITE)
+        draw.text((26 + (size[0] - 26) // 2, middle), "STOP", font=font("NotoSans-Bold.ttf", 15), fill=WHITE,
+                  anchor="mm")
+        image.save(os.path.join(folder, name), "JPEG", quality=95, progressive=False, subsampling=0)
 
 
 # --- the resource script's pictures ---
