@@ -94,6 +94,7 @@ TEST_F(MacroFolderTest, FileForSaveMakesAFreeSafeName) {
       {"taken name", root_, u"Jump", At(u"Jump(1).mcm"), false},
       {"empty name", root_, u"", At(u"Macro.mcm"), false},
       {"folder without its separator", At(u"Sub"), u"Run", At(u"Sub\\Run.mcm"), false},
+      {"no folder", u"", u"Run", At(u"Run.mcm"), false},
       {"forbidden characters", root_, u"a\\b/c:d*e?f\"g<h>i|j\tk", At(u"a_b_c_d_e_f_g_h_i_j_k.mcm"), false},
       {"a name cannot leave the folder", At(u"Sub\\"), u"..\\..\\x", At(u"Sub\\.._.._x.mcm"), false},
       {"130 characters", root_, longest, At(longest + u".mcm"), false},
@@ -237,6 +238,11 @@ TEST_F(MacroFolderTest, ImportWritesTheChosenMacroUnderAFreeName) {
   EXPECT_EQ(folder_.Import(chosen, At(u"Sub\\")), At(u"Sub\\Jump(1).mcm"));
   EXPECT_EQ(Content(u"Sub\\Jump.mcm"), first);
   EXPECT_EQ(Load(At(u"Sub\\Jump(1).mcm")), SampleRecord(u"Jump"));
+
+  const std::u16string unnamed = temp_.File(u".mcm");
+  SaveMacroFile(unnamed, SampleRecord(u""), u"");
+  EXPECT_EQ(folder_.Import(unnamed, At(u"Sub\\")), At(u"Sub\\Macro.mcm"));
+  EXPECT_EQ(Load(At(u"Sub\\Macro.mcm")).events, SampleRecord(u"").events);
 }
 
 TEST_F(MacroFolderTest, ImportOfDamagedOrForeignFilesGivesACleanEmptyMacro) {

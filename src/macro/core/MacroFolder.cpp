@@ -117,7 +117,7 @@ std::u16string MacroFolder::CreateNewFolder() const {
 std::u16string MacroFolder::FileForSave(const SaveTarget& target, std::u16string_view name, bool* nameTooLong) const {
   if (nameTooLong) *nameTooLong = false;
   if (!target.overwrite.empty()) return target.overwrite;
-  const std::u16string folder = WithTrailingSeparator(target.folder);
+  const std::u16string folder = target.folder.empty() ? root_ : WithTrailingSeparator(target.folder);
   const std::u16string stem = name.empty() ? texts_.newMacro : FileStemOfName(name);
   std::u16string file = MakeUniqueFileName(folder + stem + std::u16string(kMacroFileExtension));
   if (Stem(SplitEntry(file)).size() <= kMacroFileNameCharacters) return file;
@@ -158,7 +158,8 @@ std::u16string MacroFolder::Import(const std::u16string& chosenFile, const std::
   if (!platform::FileExists(chosenFile)) return {};
   MacroRecord record;
   LoadMacroFile(record, chosenFile, true, u"");
-  const std::u16string stem = Stem(SplitEntry(chosenFile));
+  std::u16string stem = Stem(SplitEntry(chosenFile));
+  if (stem.empty()) stem = texts_.newMacro;
   std::u16string destination = WithTrailingSeparator(folder) + stem + std::u16string(kMacroFileExtension);
   const bool copied = IsTaken(destination);
   if (copied) destination = CopyToUniqueFile(chosenFile, destination);

@@ -33,7 +33,7 @@ class MacroFolder {
 
   // Where a macro dropped on the folder list goes.
   struct SaveTarget {
-    std::u16string folder;     // the destination folder (trailing separator)
+    std::u16string folder;     // the destination folder (trailing separator); empty: the root
     std::u16string overwrite;  // a file to overwrite (after the user said Yes); else empty
   };
   // The file the record is to be written to: folder + name + ".mcm" (STR_SCRIPT when the
@@ -60,7 +60,8 @@ class MacroFolder {
   bool IsEntryBelowRoot(std::u16string_view path) const;
 
   // Import: the chosen file into the folder (trailing separator): the record read with
-  // its name from the file name, written as folder + name + ".mcm", or to a free name
+  // its name from the file name, written as folder + name + ".mcm" (STR_SCRIPT for a file
+  // named only ".mcm"), or to a free name
   // beside it when that is taken. The path written; empty when it failed (a chosen file
   // that is missing or no file included).
   std::u16string Import(const std::u16string& chosenFile, const std::u16string& folder) const;
