@@ -14,14 +14,15 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
-UNIT = 46          # one key's pitch in pixels
-GAP = 5            # between two keys
-MARGIN_X = 20
-TITLE_HEIGHT = 48
-MARGIN_TOP = TITLE_HEIGHT + 16
-MARGIN_BOTTOM = 20
+# Compact enough to stand under the main window on a 1080-line screen.
+UNIT = 36          # one key's pitch in pixels
+GAP = 4            # between two keys
+MARGIN_X = 16
+TITLE_HEIGHT = 40
+MARGIN_TOP = TITLE_HEIGHT + 12
+MARGIN_BOTTOM = 14
 SIZE = (MARGIN_X * 2 + round(23 * UNIT) - GAP, MARGIN_TOP + round(6.5 * UNIT) - GAP + MARGIN_BOTTOM)
-CLOSE = (SIZE[0] - 44, 10, 28, 28)
+CLOSE = (SIZE[0] - 40, 6, 28, 28)
 TITLE = (60, 0, SIZE[0] - 120, TITLE_HEIGHT)
 
 # (x, y, width, height in units, usage, label, toggle). Labels: "Shifted\nPlain" draws two lines.
@@ -158,7 +159,7 @@ def draw(layout, folder, helpers):
     """The keyboard's state pictures, its mask and the Enter key's mask, from the layout."""
     size = layout.size()
     regular = lambda points: ImageFont.truetype(os.path.join(helpers.FONT_FOLDER, "NotoSans-Regular.ttf"), points)
-    fonts = {"key": regular(16), "small": regular(12), "word": regular(12)}
+    fonts = {"key": regular(14), "small": regular(11), "word": regular(11)}
     for state, (fill, outline, text) in KEY_FACES.items():
         image = helpers.panel(size)
         canvas = ImageDraw.Draw(image)

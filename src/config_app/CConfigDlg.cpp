@@ -224,25 +224,37 @@ void CConfigDlg::ApplyOutline(HBITMAP mask) {
 }
 
 // The on-screen keyboard is made once the window has been painted (its hundred keys would
-// delay the first paint), hidden, for the macro editor, and placed at the bottom of the
-// window, centred on the button page's width.
+// delay the first paint), hidden, for the macro editor.
 void CConfigDlg::PlaceKeyboard() {
   if (keyboard_.Handle() == nullptr && !keyboard_.Create(Handle())) return;
   keyboard_.SetOwner(macroPage_.Handle());
-  RECT window{}, keyboard{}, buttonPage{};
+  ShowKeyboardWithMacroPage();
+}
+
+// The keyboard stands under the window, centred on the button page's width; the window
+// moves up as far as the work area allows to make room for it.
+void CConfigDlg::PlaceKeyboardUnderWindow() {
+  RECT window{}, keyboard{}, buttonPage{}, area{};
   GetWindowRect(Handle(), &window);
   GetWindowRect(keyboard_.Handle(), &keyboard);
   GetClientRect(buttonPage_.Handle(), &buttonPage);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   const int width = keyboard.right - keyboard.left;
   const int height = keyboard.bottom - keyboard.top;
-  SetWindowPos(keyboard_.Handle(), nullptr, window.left + (buttonPage.right - width) / 2, window.bottom - height, 0, 0,
+  const int overhang = window.bottom + height - area.bottom;
+  if (overhang > 0) {
+    const int up = std::min<int>(overhang, std::max<int>(0, window.top - area.top));
+    OffsetRect(&window, 0, -up);
+    SetWindowPos(Handle(), nullptr, window.left, window.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetWindowPos(keyboard_.Handle(), nullptr, window.left + (buttonPage.right - width) / 2, window.bottom, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowKeyboardWithMacroPage();
 }
 
 // The on-screen keyboard shows exactly while the macro page does.
 void CConfigDlg::ShowKeyboardWithMacroPage() {
   if (keyboard_.Handle() == nullptr) return;
+  if (currentPage_ == kMacroPage) PlaceKeyboardUnderWindow();
   ShowWindow(keyboard_.Handle(), currentPage_ == kMacroPage ? SW_SHOWNA : SW_HIDE);
 }
 

@@ -55,6 +55,7 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   void OpenDrivers();
   void PlaceKeyboard();
   void ShowKeyboardWithMacroPage();
+  void PlaceKeyboardUnderWindow();
   HBITMAP Mask(int page);
   void UpdateVersionLine(std::u16string_view firmware);
   void ApplyOutline(HBITMAP mask);

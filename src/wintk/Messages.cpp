@@ -90,6 +90,7 @@ std::optional<LRESULT> MessageHandlers::Route(UINT message, WPARAM wParam, LPARA
     case WM_DRAWITEM: return Handled(OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)), TRUE);
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_GETOBJECT: return OnGetObject(wParam, static_cast<LONG>(lParam));
+    case WM_NCHITTEST: return OnHitTest(PointOf(lParam));
     case WM_QUERYDRAGICON: {
       HICON icon = OnQueryDragIcon();
       if (icon == nullptr) return std::nullopt;

@@ -84,6 +84,8 @@ class MessageHandlers {
   // A screen reader asks for the window's accessible object.
   virtual std::optional<LRESULT> OnGetObject(WPARAM /*flags*/, LONG /*objectId*/) { return std::nullopt; }
   virtual HICON OnQueryDragIcon() { return nullptr; }
+  // Where a point of the screen lies in the window (HT* values); none: the system decides.
+  virtual std::optional<LRESULT> OnHitTest(POINT /*screen*/) { return std::nullopt; }
   // Messages the programs define (WM_USER and up, registered messages).
   virtual std::optional<LRESULT> OnAppMessage(UINT, WPARAM, LPARAM) { return std::nullopt; }
   // The requests a control class answers (the edit, scroll bar and button messages EM_*,

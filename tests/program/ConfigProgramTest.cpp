@@ -534,7 +534,11 @@ TEST_F(ConfigProgramTest, TabWalksTheTitleStripAndSpacePressesATab) {
 
 // The on-screen keyboard: made hidden for the macro editor once the window shows, owned by
 // the main window and placed at its bottom, centred on the button page.
-TEST_F(ConfigProgramTest, MakesTheOnScreenKeyboardHiddenAtTheBottomOfTheWindow) {
+// The keyboard is made hidden; it shows under the window, centred on the page, while the
+// macro page shows, and hides again with the other pages.
+constexpr UINT kShowPageMessage = 2928;  // what the pages post to show another page
+
+TEST_F(ConfigProgramTest, ShowsTheOnScreenKeyboardUnderTheWindowWithTheMacroPage) {
   mouse_.Unplug();
   const HWND window = StartConfig();
   ASSERT_NE(window, nullptr);
@@ -542,13 +546,17 @@ TEST_F(ConfigProgramTest, MakesTheOnScreenKeyboardHiddenAtTheBottomOfTheWindow) 
   ASSERT_TRUE(WaitUntil([&] { return (keyboard = FindWindowW(nullptr, L"QV914 KEYBOARD")) != nullptr; }));
   EXPECT_FALSE(IsWindowVisible(keyboard));
   EXPECT_EQ(GetWindow(keyboard, GW_OWNER), window);
-  RECT main{}, placed{};
+  PostMessageW(window, kShowPageMessage, 1, 0);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(keyboard) != FALSE; }));
+  RECT main{}, placed{}, area{};
   GetWindowRect(window, &main);
-  ASSERT_TRUE(WaitUntil([&] {
-    GetWindowRect(keyboard, &placed);
-    return placed.bottom == main.bottom;
-  }));
+  GetWindowRect(keyboard, &placed);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  EXPECT_EQ(placed.top, main.bottom);
+  EXPECT_LE(placed.bottom, area.bottom) << "the window made room for it";
   EXPECT_EQ(placed.left - main.left, (main.right - main.left - (placed.right - placed.left)) / 2);
+  PostMessageW(window, kShowPageMessage, 2, 0);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(keyboard) == FALSE; }));
 }
 
 }  // namespace

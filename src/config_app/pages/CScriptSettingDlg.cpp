@@ -100,10 +100,7 @@ std::u16string Percentage(double value) {
 
 }  // namespace
 
-std::optional<LRESULT> CDropHint::OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCHITTEST) return HTTRANSPARENT;
-  return CBitmapBtn::OnAppMessage(message, wParam, lParam);
-}
+std::optional<LRESULT> CDropHint::OnHitTest(POINT) { return HTTRANSPARENT; }
 
 CScriptSettingDlg::CScriptSettingDlg(std::u16string_view skinFolder)
     : CSettingPage(skinFolder, kSection),

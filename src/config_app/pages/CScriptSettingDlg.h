@@ -31,7 +31,7 @@ class CKeyboardDlg;
 // rows under it still take the drop.
 class CDropHint : public CBitmapBtn {
  protected:
-  std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  std::optional<LRESULT> OnHitTest(POINT screen) override;
 };
 
 // The notices of the slot list (click, double-click, third) and of the event list.
