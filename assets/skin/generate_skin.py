@@ -879,8 +879,8 @@ RECORD_RED_OVER = (255, 96, 96)
 RECORD_RED_DIM = (92, 52, 56)
 STOP_FACE = (156, 34, 42)
 STOP_FACE_OVER = (196, 44, 52)
-HINT_FILL = (14, 52, 70)       # the accent, dark: a drop target's band
-TRASH_HINT_FILL = (64, 28, 32)
+TRASH_HINT_FRAME = (150, 50, 56)
+BIN_ON_DANGER = (60, 20, 24)
 TOOLS = (("BUTTON_WAIT", clock_glyph), ("BUTTON_KEY_PRESS", key_glyph(True)),
          ("BUTTON_KEY_RELEASE", key_glyph(False)), ("BUTTON_MOUSE_PRESS", mouse_button_glyph(True)),
          ("BUTTON_MOUSE_RELEASE", mouse_button_glyph(False)), ("BUTTON_SCROLL", wheel_glyph))
@@ -898,7 +898,7 @@ def smooth_glyph(draw, centre, size, draw_glyph, dim=False):
     icon = icon.resize((size, size), Image.LANCZOS)
     if dim:
         icon.putalpha(icon.getchannel("A").point(lambda alpha: alpha * 35 // 100))
-    picture = draw._image  # the picture the page's faces are drawn on
+    picture = draw._image  # the picture being drawn; the page's drawing passes only its Draw
     picture.paste(icon, (round(centre[0] - size / 2), round(centre[1] - size / 2)), icon)
 
 
@@ -1015,7 +1015,7 @@ def arrow_down(draw, x, y):
 
 
 def bin_mark(draw, x, y):
-    smooth_glyph(draw, (x, y), 20, bin_glyph((60, 20, 24)))
+    smooth_glyph(draw, (x, y), 20, bin_glyph(BIN_ON_DANGER))
 
 
 def drop_hints(draw, layout, state):
@@ -1028,7 +1028,7 @@ def drop_hints(draw, layout, state):
     for key in LIST_HINTS:
         drop_hint(draw, layout.box(key), ACCENT, ACCENT_DOWN, arrow_down)
     if state == "disable":
-        drop_hint(draw, layout.box("BUTTON_IMPORT_TRASH"), DANGER, (150, 50, 56), bin_mark)
+        drop_hint(draw, layout.box("BUTTON_IMPORT_TRASH"), DANGER, TRASH_HINT_FRAME, bin_mark)
 
 
 def macro_page_controls(draw, layout, face, state):
