@@ -110,13 +110,16 @@ BOOL CConfigDlg::OnInitDialog() {
   return TRUE;
 }
 
+// The window and the on-screen keyboard under it are centred together, so that the macro
+// page needs no move of the window to show the keyboard.
 void CConfigDlg::CentreOnWorkArea() const {
   RECT area{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   RECT own{};
   GetWindowRect(Handle(), &own);
+  const long keyboard = ParsePlacement(Skin().layout.LookupText(u"KEYBOARD", u"SIZE")).Height();
   const int x = area.left + std::max(0L, (area.right - area.left) - (own.right - own.left)) / 2;
-  const int y = area.top + std::max(0L, (area.bottom - area.top) - (own.bottom - own.top)) / 2;
+  const int y = area.top + std::max(0L, (area.bottom - area.top) - (own.bottom - own.top) - keyboard) / 2;
   SetWindowPos(Handle(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

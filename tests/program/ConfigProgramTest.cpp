@@ -532,8 +532,6 @@ TEST_F(ConfigProgramTest, TabWalksTheTitleStripAndSpacePressesATab) {
   EXPECT_FALSE(IsWindowVisible(pages.buttons));
 }
 
-// The on-screen keyboard: made hidden for the macro editor once the window shows, owned by
-// the main window and placed at its bottom, centred on the button page.
 // The keyboard is made hidden; it shows under the window, centred on the page, while the
 // macro page shows, and hides again with the other pages.
 constexpr UINT kShowPageMessage = 2928;  // what the pages post to show another page

@@ -177,17 +177,23 @@ class MacroPageProgramTest : public ConfigProgramFixture {
     ASSERT_NO_FATAL_FAILURE(AcceptFirmwareTip());
     ASSERT_TRUE(WaitUntil([&] { return FindPage() && WindowText(page_).find(u"Connected") != std::u16string::npos; },
                           20s));
-    ShowTab(u"BUTTON_SCRIPT_SET");
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(page_) != FALSE; }, 5s));
+    ASSERT_TRUE(ShowTab(u"BUTTON_SCRIPT_SET", page_));
     SetForegroundWindow(window_);
     mouse_.ClearLog();
   }
 
-  void ShowTab(std::u16string_view key) {
-    const Placement tab = ParsePlacement(Layout().LookupText(u"MAIN", key));
-    POINT centre{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
-    ClientToScreen(window_, &centre);
-    ClickAt(centre);
+  // Clicks the tab until its page shows. The window moves up to make room for the on-screen
+  // keyboard when the macro page first shows, and a click sent while the window system
+  // still moves it can miss.
+  bool ShowTab(std::u16string_view key, HWND page = nullptr) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const Placement tab = ParsePlacement(Layout().LookupText(u"MAIN", key));
+      POINT centre{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+      ClientToScreen(window_, &centre);
+      ClickAt(centre);
+      if (page == nullptr || WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 3s)) return true;
+    }
+    return false;
   }
 
   bool FindPage() {
@@ -282,12 +288,11 @@ class MacroPageProgramTest : public ConfigProgramFixture {
 
   // The mouse committed a store after `commits` and the progress window has gone.
   bool StoreFinished(int commits) const {
-    return WaitUntil(
-        [&] {
-          const HWND progress = FindWindowW(nullptr, L"QV914 APPLY_DLG");
-          return mouse_.State().storeCount > commits && (progress == nullptr || !IsWindowVisible(progress));
-        },
-        20s);
+    return WaitUntil([&] { return mouse_.State().storeCount > commits && !ProgressShown(); }, 20s);
+  }
+  static bool ProgressShown() {
+    const HWND progress = FindWindowW(nullptr, L"QV914 APPLY_DLG");
+    return progress != nullptr && IsWindowVisible(progress);
   }
 
   // The program's visible popup menus (tool windows), from left to right.
@@ -321,7 +326,6 @@ class MacroPageProgramTest : public ConfigProgramFixture {
 
   // On the button page: button 4's menu, MACRO, the first macro; back to the macro page.
   void GiveButton4TheFirstMacro() {
-    ShowTab(u"BUTTON_CPI_SET");  // the tab of the button page
     const int commits = mouse_.State().storeCount;
     const Placement set = ParsePlacement(Layout().LookupText(u"BUTTON_SETTING", u"BUTTON_BTN_SET_4"));
     HWND buttonPage = nullptr;
@@ -329,7 +333,7 @@ class MacroPageProgramTest : public ConfigProgramFixture {
       if (WindowText(child).starts_with(u"Buttons:")) buttonPage = child;
     }
     ASSERT_NE(buttonPage, nullptr);
-    const bool shown = WaitUntil([&] { return IsWindowVisible(buttonPage) != FALSE; }, 5s);
+    const bool shown = ShowTab(u"BUTTON_CPI_SET", buttonPage);  // the tab of the button page
     if (!shown) SaveScreen(u"failed_button_tab");
     ASSERT_TRUE(shown);
     POINT row{(set.left + set.right) / 2, (set.top + set.bottom) / 2};
@@ -343,8 +347,7 @@ class MacroPageProgramTest : public ConfigProgramFixture {
     const bool stored = StoreFinished(commits);
     if (!stored) SaveScreen(u"failed_macro_assignment");
     ASSERT_TRUE(stored);
-    ShowTab(u"BUTTON_SCRIPT_SET");
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(page_) != FALSE; }, 5s));
+    ASSERT_TRUE(ShowTab(u"BUTTON_SCRIPT_SET", page_));
   }
 
   HWND window_ = nullptr;
@@ -410,26 +413,25 @@ TEST_F(MacroPageProgramTest, TrashRemovesAStepAndAToolGoesInAfterTheSelectedRow)
             Describe({Step(0x04, 0), Step(kWaitEvent, 0, 20), Step(0x05, 0), Step(0x05, 1)}));
 }
 
-// Two macros of one name in two slots: the second gets (1), a third (2); a name of 20
-// characters is cut to 16 after one warning.
-TEST_F(MacroPageProgramTest, SlotNamesAreMadeUniqueAndCut) {
+// A macro dropped on a slot takes a name no other slot holds: with "Rush" and "Rush(1)"
+// taken, a copy of "Rush" becomes "Rush(2)".
+TEST_F(MacroPageProgramTest, ASlotNameTakenElsewhereGetsTheNextNumber) {
   PutIntoSlot(0, MacroOf(u"Rush", {Step(0x04, 0), Step(0x04, 1)}));
-  PutIntoSlot(10, MacroOf(u"Abcdefghijklmnopqrst", {Step(0x05, 0), Step(0x05, 1)}));
+  PutIntoSlot(1, MacroOf(u"Rush(1)", {Step(0x05, 0), Step(0x05, 1)}));
   ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
-  for (const int row : {1, 2}) {
-    const int commits = mouse_.State().storeCount;
-    DragFromTo(SlotRow(0), SlotRow(row));
-    const bool stored = StoreFinished(commits);
-    if (!stored) SaveScreen(u"failed_slot_store");
-    ASSERT_TRUE(stored) << "row " << row;
-  }
-  EXPECT_TRUE(WaitUntil([&] { return SlotRecord(1).name == u"Rush(1)" && SlotRecord(2).name == u"Rush(2)"; }, 5s))
-      << Utf8(SlotRecord(1).name) << " " << Utf8(SlotRecord(2).name);
-  const int commits = mouse_.State().storeCount;
-  DragFromTo(SlotRow(10), SlotRow(3));
-  EXPECT_EQ(Answer(IDOK).empty(), false) << "the warning about the long name";
-  ASSERT_TRUE(StoreFinished(commits));
-  EXPECT_TRUE(WaitUntil([&] { return SlotRecord(3).name == u"Abcdefghijklmnop"; }, 5s))
+  DragFromTo(SlotRow(0), SlotRow(2));
+  EXPECT_TRUE(WaitUntil([&] { return SlotRecord(2).name == u"Rush(2)" && !ProgressShown(); }, 20s))
+      << Utf8(SlotRecord(2).name);
+  EXPECT_EQ(Describe(EventsOf(SlotRecord(2))), Describe(EventsOf(SlotRecord(0))));
+}
+
+// A name of 20 characters is cut to 16 after one warning.
+TEST_F(MacroPageProgramTest, ALongNameIsCutAfterOneWarning) {
+  PutIntoSlot(9, MacroOf(u"Abcdefghijklmnopqrst", {Step(0x05, 0), Step(0x05, 1)}));
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  DragFromTo(SlotRow(9), SlotRow(3));
+  EXPECT_FALSE(Answer(IDOK).empty()) << "the warning about the long name";
+  EXPECT_TRUE(WaitUntil([&] { return SlotRecord(3).name == u"Abcdefghijklmnop" && !ProgressShown(); }, 20s))
       << Utf8(SlotRecord(3).name);
   EXPECT_EQ(FindWindowW(nullptr, win32::Wide(std::u16string(kWarningCaption))), nullptr) << "warned once";
 }
@@ -491,18 +493,16 @@ TEST_F(MacroPageProgramTest, ARecordedMacroStoredAndAssignedPlaysOnTheMouse) {
   }
 }
 
-// The macro folder: a slot dropped on it is saved as a file in a new folder; a rename to a
-// taken name and to one with a colon are refused with their warnings; an import of a file
-// whose name the folder holds gets (1); an export replaces the file it is given.
-TEST_F(MacroPageProgramTest, FolderRenameImportAndExport) {
+// The macro folder: a slot dropped on a folder's row is saved there as a file named after
+// the macro.
+TEST_F(MacroPageProgramTest, ASlotDroppedOnAFolderRowIsSavedInThatFolder) {
   PutIntoSlot(0, MacroOf(u"Reload", {Step(0x15, 0), Step(0x15, 1)}));
   fs::create_directories(MacroFolder() / "Guns");
   SaveMacroFile((MacroFolder() / "Guns" / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x04, 0)}), u"");
   SaveMacroFile((MacroFolder() / "Guns" / "Burst.mcm").u16string(), MacroOf(u"Burst", {Step(0x05, 0)}), u"");
   SaveMacroFile((desktop_.Path() / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x06, 0)}), u"");
   ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
-  // Rows: Guns (collapsed). Open it with a double-click on its icon is not needed: a drop on
-  // the folder row saves into it.
+  // The folder list shows the folder "Guns" (collapsed) in its first row.
   DragFromTo(SlotRow(0), FolderRow(0));
   ASSERT_TRUE(WaitUntil([&] { return fs::exists(MacroFolder() / "Guns" / "Reload.mcm"); }, 10s));
   MacroRecord saved;

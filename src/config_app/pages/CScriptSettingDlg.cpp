@@ -8,6 +8,7 @@
 #include "config_app/core/ConfigMessages.h"
 #include "macro/core/MacroDrops.h"
 #include "macro/core/SlotNaming.h"
+#include "macro_lists/ListFill.h"
 #include "macro_lists/MacroImages.h"
 #include "macro_lists/core/EventRowText.h"
 #include "macro_lists/core/SlotRowText.h"
@@ -319,19 +320,7 @@ void CScriptSettingDlg::UpdateFileButtons() {
 void CScriptSettingDlg::RefreshSlotList() {
   if (!session_ || slots_.Handle() == nullptr) return;
   const int selected = slots_.Selected();
-  const int top = slots_.Top();
-  slots_.SetRedraw(false);
-  slots_.RemoveAllItems();
-  MacroRecord record;
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    LoadSlot(slot, record, macroText_);
-    slots_.AppendItem(MakeMenuItem(SlotRowText(Skin().language, record.name, slot, CountDeviceEvents(record),
-                                               SlotProfileMask(session_->profiles, slot)),
-                                   slot));
-  }
-  slots_.SetRedraw(true);
-  slots_.ScrollTo(top);
-  slots_.RefreshList(top);
+  FillSlotList(slots_, Skin().language, session_->profiles, macroText_);
   slots_.SelectItem(selected >= 0 ? selected : 0, false);
   CountUsedSlots();
 }
@@ -367,21 +356,11 @@ void CScriptSettingDlg::RefreshEventList() {
   if (events_.Handle() == nullptr) return;
   const int selected = events_.Selected();
   edit_.Recount();
-  events_.SetRedraw(false);
-  events_.RemoveAllItems();
-  const MacroRecord& record = edit_.Record();
-  events_.AppendItem(MakeMenuItem(LoopRowText(record.loopType), 0));
-  MarkupDoc& language = Skin().language;
-  for (int j = 0; j < edit_.Count(); ++j) {
-    const MacroEvent& event = record.events[static_cast<std::size_t>(j)];
-    BMPMENUINFO item = MakeMenuItem(EventRowText(language, event, j + 1), event.code * 256 + event.flag);
-    item.iconId = EventIconNumber(event);
-    events_.AppendItem(item);
-  }
-  events_.SetRedraw(true);
+  FillEventList(events_, Skin().language, edit_.Record(), edit_.Count());
   const int count = static_cast<int>(events_.Items().size());
-  events_.RefreshList(selected >= 0 && selected < count ? selected : events_.Top());
-  if (selected >= 0 && selected < count) events_.SelectItem(selected, false);
+  const bool keep = selected >= 0 && selected < count;
+  events_.RefreshList(keep ? selected : events_.Top());
+  if (keep) events_.SelectItem(selected, false);
 }
 
 // Rebuilds the tree from the disk, keeping the first row in view, and selects the entry
@@ -743,6 +722,7 @@ void CScriptSettingDlg::Import() {
       .extension = L"mcm",
       .initialName = u"*.mcm",
       .folder = DesktopFolder(),
+      .title = {},
       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST,
       .owner = MainWindow(),
   });
@@ -763,6 +743,7 @@ void CScriptSettingDlg::Export() {
       .extension = L"mcm",
       .initialName = folder_->ExportName(*selected),
       .folder = DesktopFolder(),
+      .title = {},
       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR,
       .owner = MainWindow(),
   });
