@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -61,7 +62,7 @@ void DoubleClickAt(POINT screen) {
 
 // A drag as a hand makes it: press, a short move inside the source, on to the target in
 // a few steps, then release (or Escape).
-void DragFromTo(POINT from, POINT to, bool escape = false) {
+void DragFromTo(POINT from, POINT to, bool escape = false, const std::function<void()>& atTarget = {}) {
   MoveTo(from);
   Pause(600ms);  // a new press, not the second click of a double-click
   MouseButton(true);
@@ -73,6 +74,7 @@ void DragFromTo(POINT from, POINT to, bool escape = false) {
     Pause(30ms);
   }
   Pause(80ms);
+  if (atTarget) atTarget();
   if (escape) {
     PressKey(VK_ESCAPE);
     Pause();
@@ -263,7 +265,8 @@ class MacroPageProgramTest : public ConfigProgramFixture {
   }
 
   std::vector<DeviceEventBytes> MouseSlot(int slot) const {
-    const auto& data = mouse_.State().working.profiles[slot / kSlotsPerGroup].slots[slot % kSlotsPerGroup + 9];
+    const vmouse::MouseState state = mouse_.State();
+    const vmouse::SlotData& data = state.working.profiles[slot / kSlotsPerGroup].slots[slot % kSlotsPerGroup + 9];
     std::vector<DeviceEventBytes> events;
     for (const auto& event : data.events) events.push_back({event[0], event[1], event[2], event[3]});
     return events;
@@ -293,6 +296,32 @@ class MacroPageProgramTest : public ConfigProgramFixture {
   static bool ProgressShown() {
     const HWND progress = FindWindowW(nullptr, L"QV914 APPLY_DLG");
     return progress != nullptr && IsWindowVisible(progress);
+  }
+
+  // The file dialog with this title: the name typed into it and confirmed; a question
+  // before a file is replaced is answered Yes. True once it has closed.
+  static bool AnswerFileDialog(std::u16string_view title, const std::u16string& file) {
+    const HWND dialog = WaitForWindow(title, 10s);
+    if (dialog == nullptr) return false;
+    SetForegroundWindow(dialog);
+    Pause(300ms);
+    PressKey(VK_END);
+    for (int i = 0; i < 8; ++i) PressKey(VK_BACK);
+    TypeText(file);
+    PressKey(VK_RETURN);
+    return WaitUntil(
+        [&] {
+          EnumWindows(
+              [](HWND window, LPARAM owner) -> BOOL {
+                if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && GetDlgItem(window, IDYES) != nullptr) {
+                  PostMessageW(window, WM_COMMAND, IDYES, 0);
+                }
+                return TRUE;
+              },
+              reinterpret_cast<LPARAM>(dialog));
+          return !IsWindow(dialog);
+        },
+        10s);
   }
 
   // The program's visible popup menus (tool windows), from left to right.
@@ -383,7 +412,7 @@ TEST_F(MacroPageProgramTest, SlotsDroppedOnTheEventListReplaceThenAppend) {
   ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
   DragFromTo(SlotRow(0), EventRow(0));
   ASSERT_TRUE(WaitForEventItems(4));
-  DragFromTo(SlotRow(1), EventRow(2));
+  DragFromTo(SlotRow(1), EventRow(2), false, [&] { SaveScreen(u"macro_page_drag"); });
   ASSERT_TRUE(WaitForEventItems(6));
   Screenshot(u"macro_page_with_macro");
   const MacroRecord stored = StoreEditorInto(5);
@@ -509,6 +538,74 @@ TEST_F(MacroPageProgramTest, ASlotDroppedOnAFolderRowIsSavedInThatFolder) {
   LoadMacroFile(saved, (MacroFolder() / "Guns" / "Reload.mcm").u16string(), false, u"");
   EXPECT_EQ(Describe(EventsOf(saved)), Describe({Step(0x15, 0), Step(0x15, 1)}));
   Screenshot(u"macro_page_folder");
+}
+
+// A rename to a name the folder holds and to one with a colon: each refused with its
+// warning, both files as they were.
+TEST_F(MacroPageProgramTest, RenamesToATakenNameOrWithAColonAreRefused) {
+  SaveMacroFile((MacroFolder() / "Burst.mcm").u16string(), MacroOf(u"Burst", {Step(0x05, 0)}), u"");
+  SaveMacroFile((MacroFolder() / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x04, 0)}), u"");
+  const std::string burst = Bytes(MacroFolder() / "Burst.mcm");
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  const struct {
+    const char16_t* name;
+    const char16_t* warning;
+  } cases[] = {{u"Spray", u"A file or folder of this name already exists. Please choose another name."},
+               {u"a:b", u"A name may not contain any of these characters: \\ / : * ? \" < > |"}};
+  for (const auto& c : cases) {
+    DoubleClickAt(FolderRow(0));
+    Pause(300ms);
+    TypeText(c.name);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(Answer(IDOK), c.warning) << Utf8(c.name);
+  }
+  EXPECT_EQ(Bytes(MacroFolder() / "Burst.mcm"), burst);
+  EXPECT_TRUE(fs::exists(MacroFolder() / "Spray.mcm"));
+  EXPECT_FALSE(fs::exists(MacroFolder() / "a"));
+}
+
+// An import into a folder that holds a file of that name gets "(1)".
+TEST_F(MacroPageProgramTest, AnImportBesideATakenNameGetsANumber) {
+  fs::create_directories(MacroFolder() / "Guns");
+  SaveMacroFile((MacroFolder() / "Guns" / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x04, 0)}), u"");
+  const fs::path imported = desktop_.Path() / "Spray.mcm";
+  SaveMacroFile(imported.u16string(), MacroOf(u"Spray", {Step(0x06, 0), Step(0x06, 1)}), u"");
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  ClickAt(FolderRow(0));  // the folder Guns
+  ClickAt(Centre(u"BUTTON_IMPORT"));
+  ASSERT_TRUE(AnswerFileDialog(u"Import", imported.u16string()));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(MacroFolder() / "Guns" / "Spray(1).mcm"); }, 10s));
+  MacroRecord copy;
+  LoadMacroFile(copy, (MacroFolder() / "Guns" / "Spray(1).mcm").u16string(), false, u"");
+  EXPECT_EQ(Describe(EventsOf(copy)), Describe({Step(0x06, 0), Step(0x06, 1)}));
+
+}
+
+// An export copies the selected file over the file chosen in the save dialog.
+TEST_F(MacroPageProgramTest, ExportReplacesTheChosenFile) {
+  SaveMacroFile((MacroFolder() / "Aim.mcm").u16string(), MacroOf(u"Aim", {Step(0x07, 0), Step(0x07, 1)}), u"");
+  const fs::path target = desktop_.Path() / "Old.mcm";
+  std::ofstream(target, std::ios::binary) << "old";
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  ClickAt(FolderRow(0));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(Control(u"BUTTON_EXPORT")) != FALSE; }, 5s));
+  ClickAt(Centre(u"BUTTON_EXPORT"));
+  ASSERT_TRUE(AnswerFileDialog(u"Export", target.u16string()));
+  EXPECT_TRUE(WaitUntil([&] { return Bytes(target) == Bytes(MacroFolder() / "Aim.mcm"); }, 10s));
+}
+
+// A drag cancelled with Escape changes nothing.
+TEST_F(MacroPageProgramTest, ADragCancelledWithEscapeChangesNothing) {
+  PutIntoSlot(0, MacroOf(u"Rush", {Step(0x04, 0), Step(0x04, 1)}));
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  mouse_.ClearLog();
+  DragFromTo(SlotRow(0), SlotRow(1), true);
+  DragFromTo(SlotRow(0), EventRow(0), true);
+  Pause(500ms);
+  EXPECT_TRUE(EventsOf(SlotRecord(1)).empty());
+  EXPECT_EQ(SpokenItems(u"LIST_MACRO").size(), 1u) << "the loop row only";
+  EXPECT_EQ(Requests(0x51, 0x00) + Requests(0x50, 0x00), 0) << "nothing sent";
+  EXPECT_TRUE(config_.Running());
 }
 
 // Damaged, empty, foreign and very large files and deep folders in the macro folder: the

@@ -284,7 +284,9 @@ void CScriptSettingDlg::ApplyEnableRules() const {
   Enable(events_.Handle(), !recording);
   Enable(files_.Handle(), !recording);
   for (const CBitmapBtn& tool : tools_) Enable(tool.Handle(), !recording);
-  for (const CBitmapBtn* button : {&recordDelays_, &trash_, &newFolder_}) Enable(button->Handle(), !recording);
+  // The trash stays as it is: nothing can be dragged while recording, and its disabled face
+  // is the drop hint's.
+  for (const CBitmapBtn* button : {&recordDelays_, &newFolder_}) Enable(button->Handle(), !recording);
   Enable(record_.Handle(), !recording);
   Enable(stop_.Handle(), recording);
   Enable(clear_.Handle(), true);
@@ -722,7 +724,7 @@ void CScriptSettingDlg::Import() {
       .extension = L"mcm",
       .initialName = u"*.mcm",
       .folder = DesktopFolder(),
-      .title = {},
+      .title = PageText(u"BUTTON_IMPORT"),
       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST,
       .owner = MainWindow(),
   });
@@ -743,7 +745,7 @@ void CScriptSettingDlg::Export() {
       .extension = L"mcm",
       .initialName = folder_->ExportName(*selected),
       .folder = DesktopFolder(),
-      .title = {},
+      .title = PageText(u"BUTTON_EXPORT"),
       .flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR,
       .owner = MainWindow(),
   });
@@ -790,7 +792,8 @@ std::unique_ptr<CRename> CScriptSettingDlg::MakeEditor(const RECT& area, std::u1
                            .height = ParseDecimal(layout.LookupAttribute(kSection, listKey, u"SIZE")),
                            .weight = FW_MEDIUM});
   editor->SetColours(kFieldText, kFieldBackground);
-  editor->SetAccessibleName(PageText(u"STR_RENAME"));
+  editor->SetAccessibleName(listKey == u"LIST_MACRO" ? Skin().language.LookupText(u"VK", u"DELAY")
+                                                     : PageText(u"STR_NAME"));
   if (IsRectEmpty(&area) || !editor->Create(Handle(), area)) return nullptr;
   return editor;
 }
