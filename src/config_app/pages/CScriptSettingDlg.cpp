@@ -40,6 +40,7 @@ constexpr COLORREF kPanelColour = RGB(25, 28, 34);
 constexpr COLORREF kFieldText = RGB(255, 255, 255);
 constexpr COLORREF kFieldBackground = RGB(17, 19, 23);
 constexpr int kPanelInset = 12;
+constexpr int kFolderPictureLeft = 10;
 constexpr wchar_t kMacroFilter[] = L"Macro File(*.mcm)\0*.mcm\0";
 
 struct ToolKey {
@@ -168,6 +169,7 @@ void CScriptSettingDlg::CreateLists() {
   MakeRowsDraggable(slots_, kSlotRowDragBase, kSlotRowAcceptsFirst, kSlotRowAcceptsLast);
   MakeRowsDraggable(events_, kEventRowDragBase, kEventRowAcceptsFirst, kEventRowAcceptsLast);
   MakeRowsDraggable(files_, kFolderRowDragBase, kFolderRowAcceptsFirst, kFolderRowAcceptsLast);
+  GiveFolderRowsTheirPictures();
   // The column headings stand above the event list.
   const Placement place = ParsePlacement(Skin().layout.LookupText(kSection, u"LIST_MACRO"));
   const SIZE columns = events_.Images().ColumnSize(ColumnPicture::Item);
@@ -195,6 +197,21 @@ void CScriptSettingDlg::CreateList(CBtnMenu& list, std::u16string_view key, UINT
   }
   if (&list == &slots_) style.numbering = true;
   list.CreateFromTemplate(Handle(), kChildTemplate);
+}
+
+// A folder's row shows an open or a closed folder at its left, inside the text offset.
+void CScriptSettingDlg::GiveFolderRowsTheirPictures() {
+  const std::u16string pictures = MacroPictureFolder(Skin().programFolder);
+  LoadPicture(pictures + Skin().skin.LookupText(u"MACRO", u"FOLDER_OPEN"), folderOpen_);
+  LoadPicture(pictures + Skin().skin.LookupText(u"MACRO", u"FOLDER_CLOSED"), folderClosed_);
+  const SIZE icon = PictureSize(folderOpen_.get());
+  if (icon.cx <= 0 || files_.RowCount() == 0) return;
+  RECT row{};
+  GetClientRect(files_.RowAt(0)->Handle(), &row);
+  for (int r = 0; r < files_.RowCount(); ++r) {
+    files_.RowAt(r)->SetRowIcons(folderOpen_.get(), folderClosed_.get(), {0, 0, icon.cx, icon.cy}, kFolderPictureLeft,
+                                 (row.bottom - icon.cy) / 2);
+  }
 }
 
 void CScriptSettingDlg::MakeRowsDraggable(CBtnMenu& list, int dragBase, int acceptFirst, int acceptLast) {

@@ -81,6 +81,7 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   void CreateLists();
   void CreateList(CBtnMenu& list, std::u16string_view key, UINT firstNotice, std::u16string_view name);
   void MakeRowsDraggable(CBtnMenu& list, int dragBase, int acceptFirst, int acceptLast);
+  void GiveFolderRowsTheirPictures();
   void ApplyEnableRules() const;
 
   // Lists.
@@ -169,6 +170,8 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   std::unique_ptr<CRename> slotRename_;
   std::unique_ptr<CRename> waitEditor_;
   int editedItem_ = -1;
+  UniqueBitmap folderOpen_;
+  UniqueBitmap folderClosed_;
   win32::UniqueBrush gaugeBrush_;
   win32::UniqueBrush panelBrush_;
 };
