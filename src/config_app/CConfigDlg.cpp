@@ -208,7 +208,10 @@ void CConfigDlg::ShowPage(int page) {
   }
   ApplyOutline(Mask(page));
   ShowKeyboardWithMacroPage();
+  // What a page shows may have changed on another: the slot list's profile marks follow
+  // the buttons, the button page names the macros the slots hold.
   if (page == kMacroPage) macroPage_.RefreshSlotList();
+  if (page == kButtonPage) buttonPage_.Refresh();
 }
 
 // A skin without the mask picture leaves the window rectangular: a message box at every

@@ -608,6 +608,45 @@ TEST_F(MacroPageProgramTest, ADragCancelledWithEscapeChangesNothing) {
   EXPECT_TRUE(config_.Running());
 }
 
+// A wait edited in place is held to the largest the mouse takes; keys clicked on the
+// on-screen keyboard go in after the selected step; a tool clicked (or pressed by keyboard)
+// adds its step after the selected one.
+TEST_F(MacroPageProgramTest, WaitEditorOnScreenKeysAndAClickedTool) {
+  PutIntoSlot(0, MacroOf(u"Hold", {Step(0x04, 0), Step(kWaitEvent, 0, 30), Step(0x04, 1)}));
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  DragFromTo(SlotRow(0), EventRow(0));
+  ASSERT_TRUE(WaitForEventItems(4));
+  DoubleClickAt(EventRow(2));  // the wait
+  Pause(300ms);
+  TypeText(u"99999999");
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return SpokenItems(u"LIST_MACRO")[2].find(u"16776704") != std::u16string::npos; }, 5s))
+      << Utf8(SpokenItems(u"LIST_MACRO")[2]);
+
+  const HWND keyboard = FindWindowW(nullptr, L"QV914 KEYBOARD");
+  ASSERT_NE(keyboard, nullptr);
+  ASSERT_TRUE(IsWindowVisible(keyboard));
+  ClickAt(EventRow(1));  // A down selected: the key goes in after it
+  const Placement key = ParsePlacement(Layout().LookupText(u"KEYBOARD", u"BUTTON_39"));  // Q
+  POINT centre{(key.left + key.right) / 2, (key.top + key.bottom) / 2};
+  ClientToScreen(keyboard, &centre);
+  ClickAt(centre);
+  ASSERT_TRUE(WaitForEventItems(6)) << "its press and its release";
+
+  ClickAt(EventRow(5));
+  ClickAt(Centre(u"BUTTON_WAIT"));  // a click without a drag, as Space on the focused tool
+  ASSERT_TRUE(WaitForEventItems(7));
+  const MacroRecord stored = StoreEditorInto(1);
+  const std::vector<MacroEvent> events = EventsOf(stored);
+  ASSERT_EQ(events.size(), 6u) << Describe(events);
+  EXPECT_EQ(events[0].code, 0x04);
+  EXPECT_EQ(events[1].flag, 0) << "the clicked key down after A down";
+  EXPECT_EQ(events[2].code, events[1].code);
+  EXPECT_EQ(events[2].flag, 1);
+  EXPECT_EQ(events[3].delay, kMaxMacroDelay) << "99999999 held to the largest wait";
+  EXPECT_EQ(Describe({events[5]}), Describe({Step(kWaitEvent, 0, 20)})) << "the wait tool's step after the last";
+}
+
 // Damaged, empty, foreign and very large files and deep folders in the macro folder: the
 // page shows them and a drop of each on the event list leaves the program running.
 TEST_F(MacroPageProgramTest, BadFilesInTheMacroFolderHarmNothing) {

@@ -246,6 +246,7 @@ void CScriptSettingDlg::CreateButtons() {
   trash_.SetDragId(kTrashDragId);
   trash_.SetDropRange(kTrashAcceptsFirst, kTrashAcceptsLast);
   trash_.SetTooltip(PageText(u"STR_TIP_TRASH"));
+  SetWindowTextW(trash_.Handle(), win32::Wide(PageText(u"STR_TIP_TRASH")));
   create(export_, u"BUTTON_EXPORT", true);
   create(import_, u"BUTTON_IMPORT", true);
   create(newFolder_, u"BUTTON_SCRIPT_NEW", true);
@@ -453,6 +454,10 @@ bool CScriptSettingDlg::OnCommand(UINT code, UINT id, HWND control) {
     if (recorder_) {
       recorder_->SetDelayMode(recordDelays_.IsChecked() ? DelayMode::MeasureWaits : DelayMode::NoWaits);
     }
+  } else if (const int tool = ToolOf(control); tool != 0) {
+    // By keyboard (or a click without a drag) a tool's step goes in after the selected
+    // row, at the end when none is selected.
+    if (code == BN_CLICKED) InsertToolStep(tool, kMacroEventCount);
   } else if (control == export_.Handle() && code == BN_CLICKED) {
     Export();
   } else if (control == import_.Handle() && code == BN_CLICKED) {
@@ -463,6 +468,13 @@ bool CScriptSettingDlg::OnCommand(UINT code, UINT id, HWND control) {
     return CSettingPage::OnCommand(code, id, control);
   }
   return true;
+}
+
+int CScriptSettingDlg::ToolOf(HWND control) const {
+  for (const CBitmapBtn& tool : tools_) {
+    if (tool.Handle() == control) return tool.DragId();
+  }
+  return 0;
 }
 
 void CScriptSettingDlg::ClearMacro() {
@@ -684,8 +696,6 @@ void CScriptSettingDlg::StoreIntoSlot(const MacroRecord& record, int slot) {
   if (!session_ || slot < 0 || slot >= kSlotCount) return;
   StoreSlot(*session_, record, slot, true);
   UpdateSlotRow(slot);
-  // The button page names what each button plays.
-  PostMessageW(MainWindow(), WM_SELECT_PROFILE, reinterpret_cast<WPARAM>(Handle()), -1);
 }
 
 // --- the macro folder ---

@@ -127,6 +127,7 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   void OnKeyboardKey(WPARAM code, LPARAM down);
   void OnHookInput(WPARAM wParam, LPARAM lParam);
   void ClearMacro();
+  int ToolOf(HWND control) const;
 
   // Messages and texts.
   std::u16string PageText(std::u16string_view key) const;
