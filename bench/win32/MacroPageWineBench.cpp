@@ -1,13 +1,15 @@
 // The macro page's own work under Wine, with its lists made as the page makes them and the
 // virtual mouse at 1 ms latency served on the loopback network behind HidDevice.dll:
 // - the slot list refreshed over 55 filled slot files: every file read, its row built and
-//   the list refilled, the used slots counted (the memory gauge), the rows repainted;
+//   the list refilled, the used slots counted (the memory gauge), the rows repainted; beside
+//   it the same with the slots counted by reading every file again;
 // - the event list refilled with a macro of 400 steps and repainted;
 // - a macro of 198 steps dropped on a slot that three buttons play: the slot file, the
 //   macro, the three buttons and the commits, against the floor of the commands it sends
 //   (every exchange at one bare round trip through the DLL plus the driver's pause after it).
 // Prints medians; measures, asserts nothing.
 //   macro_page_wine_bench [RUNS]   (default 60)
+#include "../CommandFloor.h"
 #include "WineBenchMouse.h"
 #include "common/SkinResources.h"
 #include "macro_lists/CBtnNameMenu.h"
@@ -15,6 +17,7 @@
 #include "macro_lists/ListFill.h"
 #include "settings/FunctionCatalogue.h"
 #include "settings/MacroFiles.h"
+#include "settings/MacroTransfer.h"
 #include "settings/SlotStore.h"
 #include "skin/CBaseDlg.h"
 #include "skin/GdiplusSession.h"
@@ -38,6 +41,7 @@ constexpr std::u16string_view kMacroText = u"Macro";
 constexpr std::u16string_view kSection = u"SCRIPT_SETTING";
 constexpr int kDroppedSlot = 12;  // group 1: the drop selects profile 2 first
 constexpr int kDroppedSteps = 198;
+constexpr std::uint16_t kSlotFunctionCode = 0xFF;  // what a slot's macro is stored under
 
 // The main window as the page's drop sees it, without its progress window: the waits it
 // would hold that window for are added up instead of slept, as they are no mouse time.
@@ -162,8 +166,8 @@ void MeasureLists(CBaseDlg& page, const ProfileSet& profiles, int runs) {
   PaintNow(page.Handle());
 
   Timings refresh("slot list refreshed over 55 slot files");
+  Timings countedApart("  the same, the used slots counted apart");
   Timings reads("  the 55 slot files read");
-  Timings count("  the used slots counted");
   Timings fill("  the list refilled, before its paint");
   Timings paint("  every row repainted");
   Timings eventRefill("event list refilled with 400 steps");
@@ -172,8 +176,12 @@ void MeasureLists(CBaseDlg& page, const ProfileSet& profiles, int runs) {
   for (int run = 0; run < runs; ++run) {
     refresh.Time([&] {
       const int selected = slots.Selected();
-      FillSlotList(slots, Skin().language, profiles, kMacroText);
+      usedSlots = FillSlotList(slots, Skin().language, profiles, kMacroText);
       slots.SelectItem(selected >= 0 ? selected : 0, false);
+      PaintNow(slots.Handle());
+    });
+    countedApart.Time([&] {
+      FillSlotList(slots, Skin().language, profiles, kMacroText);
       usedSlots = CountUsedSlots(kMacroText);
       PaintNow(slots.Handle());
     });
@@ -181,7 +189,6 @@ void MeasureLists(CBaseDlg& page, const ProfileSet& profiles, int runs) {
       MacroRecord record;
       for (int slot = 0; slot < kSlotCount; ++slot) LoadSlot(slot, record, kMacroText);
     });
-    count.Time([&] { usedSlots = CountUsedSlots(kMacroText); });
     fill.Time([&] { FillSlotList(slots, Skin().language, profiles, kMacroText); });
     PaintNow(slots.Handle());
     RedrawWindow(slots.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -192,7 +199,7 @@ void MeasureLists(CBaseDlg& page, const ProfileSet& profiles, int runs) {
       PaintNow(events.Handle());
     });
   }
-  for (Timings* timings : {&refresh, &reads, &count, &fill, &paint, &eventRefill}) timings->Print();
+  for (Timings* timings : {&refresh, &countedApart, &reads, &fill, &paint, &eventRefill}) timings->Print();
   std::printf("(%d slots in use, %zu slot rows, %zu event rows)\n", usedSlots, slots.Items().size(),
               events.Items().size());
   slots.CloseMenu();
@@ -211,8 +218,44 @@ void MeasureDrop(bench::WineBenchMouse& bench, ProfileSet& profiles, int runs) {
   std::printf("bare round trip through HidDevice.dll at 1 ms latency: median %.3f ms\n", bench.exchangeMs);
   bench::MeasureAgainstFloor("198 steps on a slot 3 play", bench.mouse, bench.exchangeMs, runs,
                              [&] { StoreSlot(session, dropped, kDroppedSlot, true); });
+  // Where the time above the floor goes: the macro's own transfer, measured alone the
+  // same way, and the files the drop writes and reads beside the mouse.
+  bench::MeasureAgainstFloor("the 198 steps alone", bench.mouse, bench.exchangeMs, runs, [&] {
+    DownloadMacro(bench.driver, static_cast<std::uint16_t>(kDroppedSlot % kSlotsPerGroup + kFirstSlotDeviceIndex),
+                  kSlotFunctionCode, dropped);
+  });
+  Timings files("  the slot file written, read by 3 buttons");
+  for (int run = 0; run < runs; ++run) {
+    files.Time([&] {
+      const int group = kDroppedSlot / kSlotsPerGroup;
+      const int deviceIndex = kDroppedSlot % kSlotsPerGroup + kFirstSlotDeviceIndex;
+      SaveProfileMacro(dropped, group, deviceIndex, kMacroText);
+      MacroRecord read;
+      for (int b = 0; b < 3; ++b) LoadProfileMacro(read, group, deviceIndex, kMacroText);
+    });
+  }
+  files.Print();
+  // The driver spins through its pauses; on a loaded machine the spinning thread loses the
+  // core now and then, and a pause lasts longer than asked.
+  Timings pauses("  the macro's 57 ms of pauses, spun alone");
+  for (int run = 0; run < runs; ++run) {
+    pauses.Time([] {
+      CUSBDriver::DelayMicroseconds(1000);
+      for (int packet = 0; packet < 14; ++packet) CUSBDriver::DelayMicroseconds(4000);
+    });
+  }
+  pauses.Print();
+  bench.mouse.ClearLog();
+  StoreSlot(session, dropped, kDroppedSlot, true);
+  bench::DispatchPending();
+  const auto log = bench.mouse.Log();
+  const long exchanges = std::count_if(log.begin(), log.end(), [](const vmouse::LoggedReport& report) {
+    return report.direction == vmouse::LoggedReport::Direction::Received;
+  });
+  std::printf("(%ld exchanges, %.0f ms of the floor in the driver's pauses)\n", exchanges,
+              bench::FloorOfRequests(log, 0));
   std::printf("(the page holds its progress window %u ms more per drop, outside the floor and the time)\n",
-              host.waitedMs / static_cast<std::uint32_t>(runs + 1));
+              host.waitedMs / static_cast<std::uint32_t>(runs + 2));
 }
 
 }  // namespace
