@@ -28,10 +28,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <functional>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
