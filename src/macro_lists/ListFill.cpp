@@ -6,19 +6,23 @@
 
 namespace vespera {
 
-void FillSlotList(CBtnMenu& list, MarkupDoc& language, const ProfileSet& profiles, std::u16string_view macroText) {
+int FillSlotList(CBtnMenu& list, MarkupDoc& language, const ProfileSet& profiles, std::u16string_view macroText) {
   const int top = list.Top();
   list.SetRedraw(false);
   list.RemoveAllItems();
   MacroRecord record;
+  int used = 0;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     LoadSlot(slot, record, macroText);
-    list.AppendItem(MakeMenuItem(
-        SlotRowText(language, record.name, slot, CountDeviceEvents(record), SlotProfileMask(profiles, slot)), slot));
+    const int events = CountDeviceEvents(record);
+    if (events > 0) ++used;
+    list.AppendItem(
+        MakeMenuItem(SlotRowText(language, record.name, slot, events, SlotProfileMask(profiles, slot)), slot));
   }
   list.SetRedraw(true);
   list.ScrollTo(top);
   list.RefreshList(top);
+  return used;
 }
 
 void FillEventList(CBtnMenu& list, MarkupDoc& language, const MacroRecord& record, int count) {

@@ -6,6 +6,7 @@
 #include "macro_lists/CBitmapNameListBtn.h"
 #include "macro_lists/CBtnNameMenu.h"
 #include "macro_lists/CEventBtnMenu.h"
+#include "macro_lists/ListFill.h"
 #include "macro_lists/core/EventRowText.h"
 #include "macro_lists/core/SlotRowText.h"
 
@@ -13,7 +14,9 @@
 #include "platform/win32/WideText.h"
 #include "skin/MenuSkin.h"
 #include "skin/SkinDocuments.h"
+#include "settings/MacroFiles.h"
 #include "support/TempFolder.h"
+#include "unit/FolderOverrides.h"
 #include "win32/MenuTestSupport.h"
 #include "win32/SkinTestSupport.h"
 
@@ -280,6 +283,41 @@ TEST_F(MacroListTest, ASlotRowMarksOnlyTheProfilesThatPlayItInTheirColours) {
     }
     list->CloseMenu();
   }
+}
+
+// The list is filled from the slot files, and the slots that hold steps are counted from
+// the same reads: a slot with only a name, a missing file and a button's own file count not.
+TEST_F(MacroListTest, FillingTheSlotListCountsTheSlotsThatHoldSteps) {
+  const TempFolder temp;
+  const ScopedFolderOverrides overrides({temp.Path().u16string(), temp.Path().u16string()});
+  EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
+  constexpr std::u16string_view kMacroText = u"Macro";
+  MacroRecord jump;
+  jump.name = u"Jump";
+  jump.events[0] = Step(0x2C, 0, 10);
+  jump.events[1] = Step(0x2C, 1, 10);
+  MacroRecord named;
+  named.name = u"only a name";
+  SaveProfileMacro(jump, 0, kFirstSlotDeviceIndex, kMacroText);       // slot 1
+  SaveProfileMacro(jump, 4, kFirstSlotDeviceIndex + 10, kMacroText);  // slot 55
+  SaveProfileMacro(named, 2, kFirstSlotDeviceIndex + 3, kMacroText);  // slot 26
+  SaveProfileMacro(jump, 1, 3, kMacroText);                           // button 4's own file
+  ProfileSet profiles;
+  const std::unique_ptr<CBtnNameMenu> list = OpenSlotList({});
+  EXPECT_EQ(FillSlotList(*list, Skin().language, profiles, kMacroText), 2);
+  EXPECT_EQ(CountUsedSlots(kMacroText), 2);
+  ASSERT_EQ(list->Items().size(), static_cast<std::size_t>(kSlotCount));
+  const struct {
+    int slot;
+    std::u16string name;
+    int count;
+  } rows[] = {{0, u"Jump", 2}, {54, u"Jump", 2}, {25, u"only a name", 0}};
+  for (const auto& row : rows) {
+    const SlotRowView view = ParseSlotRow(list->Items()[static_cast<std::size_t>(row.slot)].text);
+    EXPECT_EQ(view.name, row.name) << row.slot;
+    EXPECT_EQ(view.count, row.count) << row.slot;
+  }
+  list->CloseMenu();
 }
 
 TEST_F(MacroListTest, ASlotRowTextWithoutALineBreakIsOneLeftAlignedLine) {

@@ -340,9 +340,10 @@ void CScriptSettingDlg::UpdateFileButtons() {
 void CScriptSettingDlg::RefreshSlotList() {
   if (!session_ || slots_.Handle() == nullptr) return;
   const int selected = slots_.Selected();
-  FillSlotList(slots_, Skin().language, session_->profiles, macroText_);
+  // The gauge is counted from the files the list has just read.
+  usedSlots_ = FillSlotList(slots_, Skin().language, session_->profiles, macroText_);
   slots_.SelectItem(selected >= 0 ? selected : 0, false);
-  CountUsedSlots();
+  InvalidateGauge();
 }
 
 void CScriptSettingDlg::UpdateSlotRow(int slot) {
