@@ -118,8 +118,6 @@ std::u16string CScriptSettingDlg::PageText(std::u16string_view key) const {
   return Skin().language.LookupText(kSection, key);
 }
 
-const std::u16string& CScriptSettingDlg::MacroText() const { return macroText_; }
-
 void CScriptSettingDlg::Attach(const SettingsSession& session) {
   session_.emplace(session);
   macroText_ = session.macroText;

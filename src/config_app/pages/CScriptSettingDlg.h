@@ -134,7 +134,6 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   void Warn(std::u16string_view key) const;
   bool Ask(const std::u16string& text) const;
   HWND MainWindow() const { return GetAncestor(Handle(), GA_ROOT); }
-  const std::u16string& MacroText() const;
 
   // RecorderHost
   bool PointerOnEditorButtons() override;
