@@ -568,17 +568,25 @@ TEST_F(MacroPageProgramTest, RenamesToATakenNameOrWithAColonAreRefused) {
 TEST_F(MacroPageProgramTest, AnImportBesideATakenNameGetsANumber) {
   fs::create_directories(MacroFolder() / "Guns");
   SaveMacroFile((MacroFolder() / "Guns" / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x04, 0)}), u"");
+  const std::string taken = Bytes(MacroFolder() / "Guns" / "Spray.mcm");
   const fs::path imported = desktop_.Path() / "Spray.mcm";
   SaveMacroFile(imported.u16string(), MacroOf(u"Spray", {Step(0x06, 0), Step(0x06, 1)}), u"");
   ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
   ClickAt(FolderRow(0));  // the folder Guns
   ClickAt(Centre(u"BUTTON_IMPORT"));
   ASSERT_TRUE(AnswerFileDialog(u"Import", imported.u16string()));
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(MacroFolder() / "Guns" / "Spray(1).mcm"); }, 10s));
-  MacroRecord copy;
-  LoadMacroFile(copy, (MacroFolder() / "Guns" / "Spray(1).mcm").u16string(), false, u"");
-  EXPECT_EQ(Describe(EventsOf(copy)), Describe({Step(0x06, 0), Step(0x06, 1)}));
-
+  // The copy appears first and is written over with the record a moment later.
+  const fs::path copyPath = MacroFolder() / "Guns" / "Spray(1).mcm";
+  const std::string expected = Describe({Step(0x06, 0), Step(0x06, 1)});
+  std::string found;
+  WaitUntil([&] {
+    MacroRecord copy;
+    if (!LoadMacroFile(copy, copyPath.u16string(), false, u"")) return false;
+    found = Describe(EventsOf(copy));
+    return found == expected;
+  }, 10s);
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(Bytes(MacroFolder() / "Guns" / "Spray.mcm"), taken);
 }
 
 // An export copies the selected file over the file chosen in the save dialog.
