@@ -179,6 +179,13 @@ int main(int argc, char** argv) {
       driver.GetActiveProfile(profile);
     }
   });
+  TimeFlow("bare exchanges, 4 ms pause after each", runs, [&] {
+    for (int i = 0; i < 100; ++i) {
+      std::uint8_t profile = 0;
+      driver.GetActiveProfile(profile);
+      SleepMilliseconds(4);
+    }
+  });
   TimeFlow("greeting", runs, [&] { core.OnDevicePlug(0, true); });
   TimeFlow("apply all profiles", runs, [&] { core.ApplyProfiles(false); });
 

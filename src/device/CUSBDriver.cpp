@@ -142,15 +142,18 @@ bool CUSBDriver::MatchesPendingRequest(const std::uint8_t* report) const {
 }
 
 void CUSBDriver::OnInputReport(const std::uint8_t* report) {
+  bool answersRequest = false;
   {
     std::lock_guard lock(exchangeMutex_);
-    if (MatchesPendingRequest(report)) {
-      std::memcpy(exchangeBuffer_.data(), report, kReportSize);
-      replyEvent_.Set();
-      return;
-    }
+    answersRequest = MatchesPendingRequest(report);
+    if (answersRequest) std::memcpy(exchangeBuffer_.data(), report, kReportSize);
   }
-  if (report[0] == kEventClass && report[1] == kNoticeSub) PostNotice(report);
+  // Signalled outside the lock: the waiter takes the lock as soon as it sees the signal.
+  if (answersRequest) {
+    replyEvent_.Set();
+  } else if (report[0] == kEventClass && report[1] == kNoticeSub) {
+    PostNotice(report);
+  }
 }
 
 void CUSBDriver::PostNotice(const std::uint8_t* report) const {
