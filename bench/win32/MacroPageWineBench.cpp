@@ -177,7 +177,7 @@ void MeasureLists(CBaseDlg& page, const ProfileSet& profiles, int runs) {
   for (int run = 0; run < runs; ++run) {
     refresh.Time([&] {
       const int selected = slots.Selected();
-      usedSlots = FillSlotList(slots, Skin().language, profiles, kMacroText);
+      usedSlots = static_cast<int>(FillSlotList(slots, Skin().language, profiles, kMacroText).count());
       slots.SelectItem(selected >= 0 ? selected : 0, false);
       PaintNow(slots.Handle());
     });

@@ -99,7 +99,7 @@ int CUSBDriver::SetActiveProfile(std::uint8_t profile) {
   int result = Exchange(report, Pause::None);
   SleepMilliseconds(4 * static_cast<std::uint32_t>(commandDelayUnit_));
   std::uint8_t active = 0;  // a failed read leaves it, so profile 0 counts as confirmed
-  for (int attempt = 0; attempt < kActiveProfileReadBacks; ++attempt) {
+  for (int attempt = 0; attempt < kActiveProfileReadBacks && !StoppedAnswering(); ++attempt) {
     result |= GetActiveProfile(active);
     if (active == profile) {
       DelayMicroseconds(kProfileSettledMicroseconds);

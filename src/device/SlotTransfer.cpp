@@ -16,9 +16,12 @@ bool IsEndEvent(const DeviceEventBytes& event) {
 int WriteSlot(CUSBDriver& driver, std::uint16_t deviceIndex,
               std::span<const std::uint8_t> nameBytes, std::uint16_t bindingValue,
               std::uint8_t playMode, std::span<const DeviceEventBytes> events) {
+  // A mouse that stopped answering would keep the window waiting for every command.
+  if (driver.StoppedAnswering()) return 1;
   int result = driver.SetSlotName(deviceIndex, nameBytes);
   result |= driver.SetSlotBinding(deviceIndex, bindingValue, playMode);
   for (std::size_t start = 0; start < events.size(); start += kEventsPerReport) {
+    if (driver.StoppedAnswering()) return 1;
     const std::size_t count = std::min(kEventsPerReport, events.size() - start);
     std::array<std::uint8_t, kEventsPerReport * 4> packet{};
     std::memcpy(packet.data(), events[start].data(), 4 * count);

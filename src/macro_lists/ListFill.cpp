@@ -6,16 +6,16 @@
 
 namespace vespera {
 
-int FillSlotList(CBtnMenu& list, MarkupDoc& language, const ProfileSet& profiles, std::u16string_view macroText) {
+UsedSlots FillSlotList(CBtnMenu& list, MarkupDoc& language, const ProfileSet& profiles, std::u16string_view macroText) {
   const int top = list.Top();
   list.SetRedraw(false);
   list.RemoveAllItems();
   MacroRecord record;
-  int used = 0;
+  UsedSlots used;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     LoadSlot(slot, record, macroText);
     const int events = CountDeviceEvents(record);
-    if (events > 0) ++used;
+    used[static_cast<std::size_t>(slot)] = events > 0;
     list.AppendItem(
         MakeMenuItem(SlotRowText(language, record.name, slot, events, SlotProfileMask(profiles, slot)), slot));
   }

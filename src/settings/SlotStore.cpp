@@ -29,9 +29,14 @@ class SlotStoreRun {
   }
 
   void Select(int profile) {
+    if (MouseGone()) return;
     session_.driver.SetActiveProfile(static_cast<std::uint8_t>(profile));
     selected_ = profile;
   }
+
+  // Once the mouse has stopped answering, every further command would hold the window for
+  // its whole reply time; the files and the profiles are still brought up to date.
+  bool MouseGone() const { return session_.driver.StoppedAnswering(); }
 
   // Every button that plays the slot is sent again; an emptied slot gives them back their
   // defaults, and their slots on the mouse are cleared so the old macro stops playing.
@@ -42,6 +47,7 @@ class SlotStoreRun {
       for (int b = 0; b < kButtonCount; ++b) {
         if (profile.buttons[b].FunctionCode() != code) continue;
         if (emptied) profile.buttons[b].SetFunctionCode(kDefaultButtonCodes[b]);
+        if (MouseGone()) continue;
         if (p != selected_) {
           session_.driver.StoreSettings();
           Select(p);
@@ -55,7 +61,7 @@ class SlotStoreRun {
 
   void Finish() {
     Progress(100);
-    session_.driver.StoreSettings();
+    if (!MouseGone()) session_.driver.StoreSettings();
     if (selected_ != session_.profiles.currentProfile) Select(session_.profiles.currentProfile);
     if (!showProgress_) return;
     session_.host.DispatchOnePendingMessage();

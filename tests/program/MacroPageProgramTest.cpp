@@ -616,6 +616,52 @@ TEST_F(MacroPageProgramTest, ADragCancelledWithEscapeChangesNothing) {
   EXPECT_TRUE(config_.Running());
 }
 
+// The mouse pulled out during a drag and during a store. A drop after it has gone stores
+// nothing. A store it leaves halfway never holds the window and keeps the slot file whole;
+// once the mouse is back the page sends the slot again, and the mouse holds all of it.
+TEST_F(MacroPageProgramTest, AStoreTheMouseLeavesHalfwayIsSentAgainWhenItReturns) {
+  MacroRecord burst = MacroOf(u"Burst", {});
+  for (int i = 0; i < 40; ++i) burst.events[i] = Step(0x04, static_cast<std::uint8_t>(i % 2));  // three packets
+  PutIntoSlot(0, burst);
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  DragFromTo(SlotRow(0), EventRow(0));
+  ASSERT_TRUE(WaitForEventItems(41));
+  const auto pageSays = [&](std::u16string_view status) {
+    return WaitUntil([&] { return WindowText(page_).find(status) != std::u16string::npos; }, 20s);
+  };
+  const auto plugBackIn = [&] {
+    mouse_.SetFaults({});
+    mouse_.Plug();
+    ASSERT_NO_FATAL_FAILURE(AcceptFirmwareTip());
+    ASSERT_TRUE(pageSays(u"Connected"));
+  };
+
+  DragFromTo(EventRow(1), SlotRow(1), false, [&] {
+    mouse_.Unplug();
+    EXPECT_TRUE(pageSays(u"No mouse"));
+  });
+  Pause(300ms);
+  EXPECT_TRUE(EventsOf(SlotRecord(1)).empty()) << "nothing stored without the mouse";
+  EXPECT_TRUE(config_.Running());
+  ASSERT_NO_FATAL_FAILURE(plugBackIn());
+
+  // Slot 2 is in the current profile's group: its name, its binding and the first packet
+  // reach the mouse, then it goes.
+  mouse_.SetFaults({.unplugAfterCommands = 3});
+  DragFromTo(EventRow(1), SlotRow(2));
+  ASSERT_TRUE(pageSays(u"No mouse"));
+  EXPECT_TRUE(WaitUntil([&] { return !ProgressShown(); }, 15s)) << "the store ends without the mouse";
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &result), 0) << "the window answers";
+  EXPECT_EQ(Describe(EventsOf(SlotRecord(2))), Describe(EventsOf(burst))) << "the slot file is whole";
+  ASSERT_NE(MouseSlot(2), EncodeDeviceEvents(SlotRecord(2))) << "the mouse was left halfway";
+
+  ASSERT_NO_FATAL_FAILURE(plugBackIn());
+  EXPECT_TRUE(WaitUntil([&] { return MouseSlot(2) == EncodeDeviceEvents(SlotRecord(2)) && !ProgressShown(); }, 20s))
+      << "sent again: " << MouseSlot(2).size() << " events on the mouse";
+  EXPECT_TRUE(MouseSlot(1).empty() || MouseSlot(1) != EncodeDeviceEvents(burst)) << "slot 1 was never stored";
+}
+
 // A wait edited in place is held to the largest the mouse takes; keys clicked on the
 // on-screen keyboard go in after the selected step; a tool clicked (or pressed by keyboard)
 // adds its step after the selected one.

@@ -129,5 +129,26 @@ TEST_F(SlotStoreTest, WithoutAMouseTheSlotFileIsStillWritten) {
   EXPECT_EQ(SlotFile(54), record);
 }
 
+// A mouse that stops answering mid-store is not waited for at every remaining command: the
+// store ends after the driver has given up on it, with the slot file whole and the emptied
+// slot's buttons given their defaults in the profiles.
+TEST_F(SlotStoreTest, AMouseThatStopsAnsweringIsNotWaitedForAtEveryCommand) {
+  const int slot = 23;
+  PlayFromButton(3, 1, slot);
+  PlayFromButton(0, 2, slot);
+  for (const MacroRecord& record : {test::KeyMacro(u"Long", 30), MacroRecord{}}) {
+    mouse_.SetFaults({.dropReplies = 1000});
+    mouse_.ClearLog();
+    EXPECT_TRUE(StoreSlot(session_, record, slot, false));
+    EXPECT_EQ(Requests().size(), static_cast<std::size_t>(kUnansweredLimit)) << (record.name.empty() ? "emptied" : "stored");
+    EXPECT_EQ(SlotFile(slot), record);
+    mouse_.SetFaults({});
+    std::uint8_t profile = 0;
+    driver_.GetActiveProfile(profile);  // answered: the driver talks to the mouse again
+  }
+  EXPECT_EQ(profiles_.profiles[3].buttons[1].FunctionCode(), 0x2012);
+  EXPECT_EQ(profiles_.profiles[0].buttons[2].FunctionCode(), 0x2013);
+}
+
 }  // namespace
 }  // namespace vespera

@@ -287,7 +287,7 @@ TEST_F(MacroListTest, ASlotRowMarksOnlyTheProfilesThatPlayItInTheirColours) {
 
 // The list is filled from the slot files, and the slots that hold steps are counted from
 // the same reads: a slot with only a name, a missing file and a button's own file count not.
-TEST_F(MacroListTest, FillingTheSlotListCountsTheSlotsThatHoldSteps) {
+TEST_F(MacroListTest, FillingTheSlotListFindsTheSlotsThatHoldSteps) {
   const TempFolder temp;
   const ScopedFolderOverrides overrides({temp.Path().u16string(), temp.Path().u16string()});
   EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
@@ -304,7 +304,7 @@ TEST_F(MacroListTest, FillingTheSlotListCountsTheSlotsThatHoldSteps) {
   SaveProfileMacro(jump, 1, 3, kMacroText);                           // button 4's own file
   ProfileSet profiles;
   const std::unique_ptr<CBtnNameMenu> list = OpenSlotList({});
-  EXPECT_EQ(FillSlotList(*list, Skin().language, profiles, kMacroText), 2);
+  EXPECT_EQ(FillSlotList(*list, Skin().language, profiles, kMacroText), UsedSlots().set(0).set(54));
   EXPECT_EQ(CountUsedSlots(kMacroText), 2);
   ASSERT_EQ(list->Items().size(), static_cast<std::size_t>(kSlotCount));
   const struct {

@@ -20,6 +20,8 @@ inline constexpr std::uint32_t WM_FACTORY_RESET = 2927;
 inline constexpr std::uint32_t WM_SHOW_PAGE = 2928;
 // Sent by a skinned popup menu whose notice goes to the main window.
 inline constexpr std::uint32_t WM_REVERT_PROFILE = 21505;
+// Posted by the macro page to itself when the mouse is back and slots wait to be sent.
+inline constexpr std::uint32_t WM_RESEND_SLOTS = 2929;
 
 inline constexpr std::uintptr_t kConfigAutoSwitchTimer = 4097;
 inline constexpr std::uint32_t kConfigAutoSwitchMilliseconds = 1000;

@@ -286,6 +286,7 @@ void CScriptSettingDlg::EnableControls(bool enabled) const {
   for (const CBitmapBtn* button : {&clear_, &recordDelays_, &trash_, &export_, &import_, &newFolder_}) show(*button);
   for (const CBitmapBtn& tool : tools_) show(tool);
   ApplyEnableRules();
+  if (slotsToResend_.any()) PostMessageW(Handle(), WM_RESEND_SLOTS, 0, 0);
 }
 
 // While recording only the stop and clear buttons work; the slot list needs the mouse.
@@ -339,7 +340,8 @@ void CScriptSettingDlg::RefreshSlotList() {
   if (!session_ || slots_.Handle() == nullptr) return;
   const int selected = slots_.Selected();
   // The gauge is counted from the files the list has just read.
-  usedSlots_ = FillSlotList(slots_, Skin().language, session_->profiles, macroText_);
+  usedSlotSet_ = FillSlotList(slots_, Skin().language, session_->profiles, macroText_);
+  usedSlots_ = static_cast<int>(usedSlotSet_.count());
   slots_.SelectItem(selected >= 0 ? selected : 0, false);
   InvalidateGauge();
 }
@@ -348,13 +350,22 @@ void CScriptSettingDlg::UpdateSlotRow(int slot) {
   if (!session_ || slot < 0 || slot >= static_cast<int>(slots_.Items().size())) return;
   MacroRecord record;
   LoadSlot(slot, record, macroText_);
-  slots_.SetItemText(slot, SlotRowText(Skin().language, record.name, slot, CountDeviceEvents(record),
+  const int events = CountDeviceEvents(record);
+  slots_.SetItemText(slot, SlotRowText(Skin().language, record.name, slot, events,
                                        SlotProfileMask(session_->profiles, slot)));
-  CountUsedSlots();
+  usedSlotSet_[static_cast<std::size_t>(slot)] = events > 0;
+  usedSlots_ = static_cast<int>(usedSlotSet_.count());
+  InvalidateGauge();
 }
 
+// Every slot file read again, as the gauge's count after a click on the slot list.
 void CScriptSettingDlg::CountUsedSlots() {
-  usedSlots_ = vespera::CountUsedSlots(macroText_);
+  MacroRecord record;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    LoadSlot(slot, record, macroText_);
+    usedSlotSet_[static_cast<std::size_t>(slot)] = CountDeviceEvents(record) > 0;
+  }
+  usedSlots_ = static_cast<int>(usedSlotSet_.count());
   InvalidateGauge();
 }
 
@@ -494,6 +505,7 @@ std::optional<LRESULT> CScriptSettingDlg::OnAppMessage(UINT message, WPARAM wPar
     case WM_MACRO_DRAG_END: SetTimer(Handle(), kDropHintTimer, kDropHintMilliseconds, nullptr); return 0;
     case WM_MACRO_DROP: OnDrop(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
     case WM_KEYBOARD_KEY: OnKeyboardKey(wParam, lParam); return 0;
+    case WM_RESEND_SLOTS: ResendSlots(); return 0;
     case WM_EDIT_DONE: OnEditDone(wParam, lParam); return 0;
     case kMenuClickNotice:
       CloseOpenPopupMenuIfAny();
@@ -691,10 +703,30 @@ void CScriptSettingDlg::SaveToSlot(MacroRecord record, int slot) {
   StoreIntoSlot(record, slot);
 }
 
+// The slot file is written whatever the mouse does; a mouse pulled out during the store
+// may hold half the macro, so the slot is sent again from its file when the mouse is back.
 void CScriptSettingDlg::StoreIntoSlot(const MacroRecord& record, int slot) {
   if (!session_ || slot < 0 || slot >= kSlotCount) return;
   StoreSlot(*session_, record, slot, true);
+  slotsToResend_[static_cast<std::size_t>(slot)] = !MouseAnswering();
   UpdateSlotRow(slot);
+}
+
+void CScriptSettingDlg::ResendSlots() {
+  // A store dispatches pending messages, a second notice among them.
+  if (resending_ || !session_ || !Connected() || Recording()) return;
+  resending_ = true;
+  for (int slot = 0; slot < kSlotCount && MouseAnswering(); ++slot) {
+    if (!slotsToResend_[static_cast<std::size_t>(slot)]) continue;
+    MacroRecord record;
+    LoadSlot(slot, record, macroText_);
+    StoreIntoSlot(record, slot);
+  }
+  resending_ = false;
+}
+
+bool CScriptSettingDlg::MouseAnswering() const {
+  return session_ && session_->driver.IsOpen() && !session_->driver.StoppedAnswering();
 }
 
 // --- the macro folder ---

@@ -11,6 +11,7 @@
 #include "macro/core/MacroFolder.h"
 #include "macro_lists/CBtnNameMenu.h"
 #include "macro_lists/CEventBtnMenu.h"
+#include "macro_lists/ListFill.h"
 #include "recording/core/MacroRecorder.h"
 #include "settings/SettingsHost.h"
 #include "skin/CBitmapBtn.h"
@@ -105,6 +106,8 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   // Slots and files.
   void SaveToSlot(MacroRecord record, int slot);
   void StoreIntoSlot(const MacroRecord& record, int slot);
+  void ResendSlots();
+  bool MouseAnswering() const;
   void SaveToFolder(MacroRecord record, int row);
   void NewFolder();
   void DeleteEntry(int item);
@@ -147,7 +150,11 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   std::unique_ptr<MacroFolder> folder_;
   std::unique_ptr<MacroRecorder> recorder_;
   std::u16string macroText_;
+  UsedSlots usedSlotSet_;
   int usedSlots_ = 0;
+  // Slots whose store the mouse left before it had taken them; sent again when it returns.
+  UsedSlots slotsToResend_;
+  bool resending_ = false;
 
   CBtnNameMenu slots_;
   CEventBtnMenu events_;
