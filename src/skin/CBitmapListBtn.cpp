@@ -47,6 +47,12 @@ void CBitmapListBtn::SetIconMask(std::int32_t mask) {
   if (Handle() != nullptr) Redraw();
 }
 
+void CBitmapListBtn::SetIndent(int pixels) {
+  if (pixels == indent_) return;
+  indent_ = pixels;
+  if (Handle() != nullptr) Redraw();
+}
+
 void CBitmapListBtn::SetSwatchColour(std::int32_t colour) {
   if (colour == swatchColour_) return;
   swatchColour_ = colour;
@@ -63,12 +69,12 @@ void CBitmapListBtn::DrawBehindCaption(HDC surface, int, int) {
     if ((iconMask_ & (1 << i)) == 0 || !icons_[i]) continue;
     const SIZE size = PictureSize(icons_[i].get());
     const win32::PictureSurface icon(surface, icons_[i].get());
-    TransparentBlt(surface, iconPosition_.x, iconPosition_.y, size.cx, size.cy, icon.get(), 0, 0, size.cx, size.cy,
+    const int x = iconPosition_.x + indent_;
+    TransparentBlt(surface, x, iconPosition_.y, size.cx, size.cy, icon.get(), 0, 0, size.cx, size.cy,
                    kIconTransparent);
     if (swatchColour_ == kNoSwatch) continue;
     SetDCBrushColor(surface, static_cast<COLORREF>(swatchColour_));
-    const RECT inside{iconPosition_.x + 1, iconPosition_.y + 1, iconPosition_.x + size.cx - 2,
-                      iconPosition_.y + size.cy - 1};
+    const RECT inside{x + 1, iconPosition_.y + 1, x + size.cx - 2, iconPosition_.y + size.cy - 1};
     FillRect(surface, &inside, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
   }
 }
@@ -97,7 +103,8 @@ bool CBitmapListBtn::IconAt(POINT point) const {
   for (std::size_t i = 0; i < icons_.size(); ++i) {
     if ((iconMask_ & (1 << i)) == 0 || !icons_[i]) continue;
     const SIZE size = PictureSize(icons_[i].get());
-    const RECT area{iconPosition_.x, iconPosition_.y, iconPosition_.x + size.cx, iconPosition_.y + size.cy};
+    const int x = iconPosition_.x + indent_;
+    const RECT area{x, iconPosition_.y, x + size.cx, iconPosition_.y + size.cy};
     if (PtInRect(&area, point)) return true;
   }
   return false;

@@ -35,6 +35,8 @@ class CBitmapListBtn : public CBitmapBtn {
   std::int32_t RowIconId() const { return resourceIconId_; }
   SIZE RowIconSize() const;
   void SetIconMask(std::int32_t mask);
+  // Moves the icon pictures right by this many pixels (a tree's deeper entries).
+  void SetIndent(int pixels);
   void SetSwatchColour(std::int32_t colour);
   void SetNumberOffset(POINT offset) { numberOffset_ = offset; }
   int RowNumber() const { return rowNumber_; }
@@ -57,6 +59,7 @@ class CBitmapListBtn : public CBitmapBtn {
   int row_ = -1;
   std::array<UniqueBitmap, 3> icons_;
   POINT iconPosition_{0, 0};
+  int indent_ = 0;
   std::int32_t iconMask_ = 0;
   std::int32_t swatchColour_ = -1;
   int rowNumber_ = -1;

@@ -411,8 +411,10 @@ void CBtnMenu::FillRow(int r) {
   const int index = top_ + r;
   static const BMPMENUINFO kPastTheEnd{};
   const BMPMENUINFO& item = index < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(index)] : kPastTheEnd;
+  const int indent = std::clamp(item.depth, 0, kTreeIndentLevels) * kTreeIndentPixels;
+  row.SetIndent(indent);
   if (style_.setCaptions) {
-    row.SetRowCaption(item.text, style_.textOffset, style_.numbering ? style_.numberingBase + index + 1 : -1);
+    row.SetRowCaption(item.text, style_.textOffset + indent, style_.numbering ? style_.numberingBase + index + 1 : -1);
   }
   if (item.hasSubItems) {
     PlaceRowIcon(row, kSubMenuArrowResource);

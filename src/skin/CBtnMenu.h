@@ -40,6 +40,9 @@ inline constexpr UINT kRowDropLast = 1427;
 inline constexpr std::int32_t kSubMenuPictureCode = 0x2100;  // items from here open with the sub-menu pictures
 inline constexpr int kDefaultScrollBarBitmap = 131;
 inline constexpr COLORREF kDisabledItemColour = RGB(128, 128, 128);
+// A tree's entries are indented by level; deep trees stop indenting so names stay readable.
+inline constexpr int kTreeIndentPixels = 16;
+inline constexpr int kTreeIndentLevels = 6;
 
 // How a list looks and behaves; set by the owner before the window is created.
 struct MenuStyle {

@@ -78,32 +78,35 @@ std::u16string CFileList::DisplayName() const {
   return std::u16string(name);
 }
 
-BMPMENUINFO CFileList::ItemAt(int index) const {
+BMPMENUINFO CFileList::ItemAt(int index, int depth) const {
   const std::int32_t icons = !isFolder_ ? 0 : expanded_ ? kExpandedFolderIcon : kCollapsedFolderIcon;
   BMPMENUINFO item = MakeMenuItem(DisplayName(), index, 0, icons, true);
   item.tooltip = item.text;
+  item.depth = depth;
   return item;
 }
 
-int CFileList::FillFileList(int first, FileListView* list) {
+int CFileList::FillFileList(int first, FileListView* list) { return FillAt(first, list, 0); }
+
+int CFileList::FillAt(int first, FileListView* list, int depth) {
   list_ = list;
   listIndex_ = first;
   if (first < 0) {
     list->RemoveAllItems();
-    return FillChildren(0);
+    return FillChildren(0, 0);
   }
-  list->InsertItem(first, ItemAt(first));
+  list->InsertItem(first, ItemAt(first, depth));
   if (!isFolder_) return 1;
   if (!expanded_) {
     for (const auto& child : children_) child->ForgetListIndexes();
     return 1;
   }
-  return 1 + FillChildren(first + 1);
+  return 1 + FillChildren(first + 1, depth + 1);
 }
 
-int CFileList::FillChildren(int first) {
+int CFileList::FillChildren(int first, int depth) {
   int placed = 0;
-  for (const auto& child : children_) placed += child->FillFileList(first + placed, list_);
+  for (const auto& child : children_) placed += child->FillAt(first + placed, list_, depth);
   return placed;
 }
 

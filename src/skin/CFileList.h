@@ -62,8 +62,9 @@ class CFileList {
   void Scan();
   void TakeExpandedStates(const std::vector<std::unique_ptr<CFileList>>& earlier);
   void ForgetListIndexes();
-  int FillChildren(int first);
-  BMPMENUINFO ItemAt(int index) const;
+  int FillAt(int first, FileListView* list, int depth);
+  int FillChildren(int first, int depth);
+  BMPMENUINFO ItemAt(int index, int depth) const;
   void FillAgain();
   void SelectIfListed(int listIndex);
   CFileList* NodeAt(int listIndex);

@@ -32,6 +32,7 @@ struct BMPMENUINFO {
   std::int32_t iconId = 0;
   std::int32_t iconMask = 0;
   std::int32_t swatchColour = kNoSwatch;
+  std::int32_t depth = 0;  // in a tree's list: how deep the entry lies; each level indents the row
   std::u16string tooltip;
   std::shared_ptr<MenuItemList> subItems;
 };

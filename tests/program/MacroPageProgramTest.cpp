@@ -523,10 +523,11 @@ TEST_F(MacroPageProgramTest, ARecordedMacroStoredAndAssignedPlaysOnTheMouse) {
 }
 
 // The macro folder: a slot dropped on a folder's row is saved there as a file named after
-// the macro.
+// the macro; a right click on a folder's row opens it, its entries shown indented.
 TEST_F(MacroPageProgramTest, ASlotDroppedOnAFolderRowIsSavedInThatFolder) {
   PutIntoSlot(0, MacroOf(u"Reload", {Step(0x15, 0), Step(0x15, 1)}));
-  fs::create_directories(MacroFolder() / "Guns");
+  fs::create_directories(MacroFolder() / "Guns" / "Old");
+  SaveMacroFile((MacroFolder() / "Guns" / "Old" / "Tap.mcm").u16string(), MacroOf(u"Tap", {Step(0x07, 0)}), u"");
   SaveMacroFile((MacroFolder() / "Guns" / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x04, 0)}), u"");
   SaveMacroFile((MacroFolder() / "Guns" / "Burst.mcm").u16string(), MacroOf(u"Burst", {Step(0x05, 0)}), u"");
   SaveMacroFile((desktop_.Path() / "Spray.mcm").u16string(), MacroOf(u"Spray", {Step(0x06, 0)}), u"");
@@ -537,6 +538,28 @@ TEST_F(MacroPageProgramTest, ASlotDroppedOnAFolderRowIsSavedInThatFolder) {
   MacroRecord saved;
   LoadMacroFile(saved, (MacroFolder() / "Guns" / "Reload.mcm").u16string(), false, u"");
   EXPECT_EQ(Describe(EventsOf(saved)), Describe({Step(0x15, 0), Step(0x15, 1)}));
+
+  // A right click on a folder's row opens it.
+  const auto openFolder = [&](int row) {
+    MoveTo(FolderRow(row));
+    Pause();
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    for (const DWORD flag : {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}) {
+      input.mi.dwFlags = flag;
+      SendInput(1, &input, sizeof input);
+      Pause(50ms);
+    }
+  };
+  // The new file is selected, so Guns shows its entries: Burst, Old, Reload, Spray.
+  ASSERT_TRUE(WaitUntil([&] { return SpokenItems(u"LIST_SCRIPT_NAME").size() >= 5; }, 5s));
+  const std::vector<std::u16string> guns = SpokenItems(u"LIST_SCRIPT_NAME");
+  const auto isOld = [](const std::u16string& item) { return item.starts_with(u"Old"); };
+  const int old = static_cast<int>(std::find_if(guns.begin(), guns.end(), isOld) - guns.begin());
+  ASSERT_LT(old, static_cast<int>(guns.size()));
+  openFolder(old);
+  EXPECT_TRUE(WaitUntil([&] { const auto items = SpokenItems(u"LIST_SCRIPT_NAME");
+                              return old + 1 < static_cast<int>(items.size()) && items[old + 1].starts_with(u"Tap"); }, 5s));
   Screenshot(u"macro_page_folder");
 }
 

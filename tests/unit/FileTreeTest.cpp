@@ -96,6 +96,22 @@ TEST_F(FileTreeTest, ExpandingAFolderShowsItsEntriesRightAfterItAndCollapsingHid
   EXPECT_EQ(list_.items[static_cast<std::size_t>(list_.IndexOf(u"Games"))].iconMask, kCollapsedFolderIcon);
 }
 
+TEST_F(FileTreeTest, EachEntryKnowsHowDeepItLies) {
+  Create({u"Games\\Arena\\Rush.mcm", u"Games\\Racing.mcm", u"Office.mcm"});
+  Build();
+  Toggle(u"Games");
+  Toggle(u"Arena");
+  const struct {
+    const char16_t* text;
+    int depth;
+  } cases[] = {{u"Games", 0}, {u"Arena", 1}, {u"Rush", 2}, {u"Racing", 1}, {u"Office", 0}};
+  for (const auto& c : cases) {
+    const int index = list_.IndexOf(c.text);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(list_.items[static_cast<std::size_t>(index)].depth, c.depth);
+  }
+}
+
 TEST_F(FileTreeTest, TogglingAFileOrAPlaceBeyondTheListChangesNothing) {
   Create({u"Games\\Arena.mcm", u"Office.mcm"});
   Build();

@@ -27,8 +27,6 @@ constexpr COLORREF kCaptionColour = RGB(214, 219, 228);
 constexpr COLORREF kDisabledCaptionColour = RGB(82, 88, 100);
 constexpr COLORREF kFieldText = RGB(255, 255, 255);
 constexpr COLORREF kFieldBackground = RGB(17, 19, 23);
-constexpr COLORREF kPanelColour = RGB(25, 28, 34);  // the panel of the page's picture
-constexpr int kPanelInset = 12;                     // inside its rounded border
 
 std::u16string Key(std::u16string_view format, int number) { return FormatText(format, number); }
 
@@ -62,7 +60,7 @@ void CRowButton::DrawBehindCaption(HDC surface, int width, int height) {
 // --- the page ---
 
 CButtonSettingDlg::CButtonSettingDlg(std::u16string_view skinFolder)
-    : CSettingPage(skinFolder, kSection), panelBrush_(CreateSolidBrush(kPanelColour)) {}
+    : CSettingPage(skinFolder, kSection) {}
 
 CButtonSettingDlg::~CButtonSettingDlg() = default;
 
@@ -165,18 +163,6 @@ void CButtonSettingDlg::Refresh() {
     functionButtons_[n].SetCaption(label);
     if (tooltips) functionButtons_[n].SetTooltip(label);
   }
-}
-
-// Without a mouse the panel shows only the card that says so: the controls drawn into the
-// picture would otherwise show through around it, empty.
-void CButtonSettingDlg::DrawOverlay(HDC surface) {
-  if (!Connected()) {
-    const Placement panel = ParsePlacement(Skin().layout.LookupText(kSection, u"PANEL"));
-    RECT inside{panel.left, panel.top, panel.right, panel.bottom};
-    InflateRect(&inside, -kPanelInset, -kPanelInset);
-    FillRect(surface, &inside, panelBrush_.get());
-  }
-  CSettingPage::DrawOverlay(surface);
 }
 
 // --- commands ---

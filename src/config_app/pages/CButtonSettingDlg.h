@@ -45,7 +45,6 @@ class CButtonSettingDlg : public CSettingPage, private ButtonPageHost {
 
  protected:
   void LoadSkin() override;
-  void DrawOverlay(HDC surface) override;
   bool OnCommand(UINT code, UINT id, HWND control) override;
   bool OnMouse(const win32::MouseInput& input) override;
   bool OnTimer(UINT_PTR id) override;
@@ -83,7 +82,6 @@ class CButtonSettingDlg : public CSettingPage, private ButtonPageHost {
   int renamedProfile_ = -1;
   std::u16string renameLabel_;
   bool enabled_ = false;
-  win32::UniqueBrush panelBrush_;
 };
 
 }  // namespace vespera

@@ -33,7 +33,6 @@ constexpr std::array<std::u16string_view, 9> kLabelKeys = {
 };
 
 constexpr COLORREF kDisabledText = RGB(88, 95, 108);
-constexpr COLORREF kPanelColour = RGB(25, 28, 34);
 constexpr int kPanelCorner = 24;
 constexpr COLORREF kDangerText = RGB(255, 107, 107);
 
@@ -65,7 +64,7 @@ void ShowCaption(CBitmapBtn& button, const std::u16string& text) {
 }  // namespace
 
 CCPISettingDlg::CCPISettingDlg(std::u16string_view skinFolder)
-    : CSettingPage(skinFolder, u"CPI_SETTING"), core_(*this), panelBrush_(CreateSolidBrush(kPanelColour)) {}
+    : CSettingPage(skinFolder, u"CPI_SETTING"), core_(*this) {}
 
 std::u16string CCPISettingDlg::PageText(std::u16string_view key) const {
   return Skin().language.LookupText(SkinSectionName(), key);
@@ -134,16 +133,12 @@ void CCPISettingDlg::CreateControls() {
   for (ButtonFace face : {ButtonFace::Normal, ButtonFace::Over, ButtonFace::Down}) reset_.SetTextColour(face, kDangerText);
 }
 
-// Without a mouse the panel shows only the card that says so: its controls are hidden, and
-// the faces and labels drawn into the picture are covered.
-void CCPISettingDlg::DrawOverlay(HDC surface) {
-  if (!Connected()) {
-    const Placement panel = ParsePlacement(Skin().layout.LookupText(SkinSectionName(), u"PANEL"));
-    const UniqueRegion inside(CreateRoundRectRgn(panel.left + 1, panel.top + 2, panel.right - 1, panel.bottom - 1,
-                                                 kPanelCorner, kPanelCorner));
-    FillRgn(surface, inside.get(), panelBrush_.get());
-  }
-  CSettingPage::DrawOverlay(surface);
+// This page's panel has no border inside its picture: the cover takes its rounded shape.
+void CCPISettingDlg::CoverPanel(HDC surface) const {
+  const Placement panel = ParsePlacement(Skin().layout.LookupText(SkinSectionName(), u"PANEL"));
+  const UniqueRegion inside(CreateRoundRectRgn(panel.left + 1, panel.top + 2, panel.right - 1, panel.bottom - 1,
+                                               kPanelCorner, kPanelCorner));
+  FillRgn(surface, inside.get(), PanelBrush());
 }
 
 // The whole page follows the mouse; the lift-off slider also needs manual lift-off, and

@@ -28,7 +28,7 @@ class CCPISettingDlg : public CSettingPage, private PerformancePageHost {
 
  protected:
   void LoadSkin() override;
-  void DrawOverlay(HDC surface) override;
+  void CoverPanel(HDC surface) const override;
   void EnableControls(bool enabled) const override;
   bool OnCommand(UINT code, UINT id, HWND control) override;
   bool OnTimer(UINT_PTR id) override;
@@ -81,7 +81,6 @@ class CCPISettingDlg : public CSettingPage, private PerformancePageHost {
   CBitmapBtn load_;
   CBitmapBtn restore_;
   CBitmapBtn reset_;
-  win32::UniqueBrush panelBrush_;
 };
 
 }  // namespace vespera

@@ -36,10 +36,8 @@ constexpr std::u16string_view kSection = u"SCRIPT_SETTING";
 constexpr COLORREF kCaptionColour = RGB(214, 219, 228);
 constexpr COLORREF kDisabledCaptionColour = RGB(82, 88, 100);
 constexpr COLORREF kGaugeColour = RGB(150, 250, 0);
-constexpr COLORREF kPanelColour = RGB(25, 28, 34);
 constexpr COLORREF kFieldText = RGB(255, 255, 255);
 constexpr COLORREF kFieldBackground = RGB(17, 19, 23);
-constexpr int kPanelInset = 12;
 constexpr int kFolderPictureLeft = 10;
 constexpr wchar_t kMacroFilter[] = L"Macro File(*.mcm)\0*.mcm\0";
 
@@ -109,8 +107,7 @@ CScriptSettingDlg::CScriptSettingDlg(std::u16string_view skinFolder)
       slots_(nullptr),
       events_(nullptr),
       files_(nullptr),
-      gaugeBrush_(CreateSolidBrush(kGaugeColour)),
-      panelBrush_(CreateSolidBrush(kPanelColour)) {}
+      gaugeBrush_(CreateSolidBrush(kGaugeColour)) {}
 
 CScriptSettingDlg::~CScriptSettingDlg() = default;
 
@@ -420,14 +417,7 @@ std::optional<std::u16string> CScriptSettingDlg::FolderEntry(int item, bool* isF
 // --- the gauge ---
 
 void CScriptSettingDlg::DrawOverlay(HDC surface) {
-  if (!Connected()) {
-    const Placement panel = ParsePlacement(Skin().layout.LookupText(kSection, u"PANEL"));
-    RECT inside{panel.left, panel.top, panel.right, panel.bottom};
-    InflateRect(&inside, -kPanelInset, -kPanelInset);
-    FillRect(surface, &inside, panelBrush_.get());
-  } else {
-    DrawGauge(surface);
-  }
+  if (Connected()) DrawGauge(surface);
   CSettingPage::DrawOverlay(surface);
 }
 

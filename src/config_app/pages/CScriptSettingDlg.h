@@ -180,7 +180,6 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   UniqueBitmap folderOpen_;
   UniqueBitmap folderClosed_;
   win32::UniqueBrush gaugeBrush_;
-  win32::UniqueBrush panelBrush_;
 };
 
 }  // namespace vespera

@@ -21,6 +21,8 @@ constexpr COLORREF kOfflineColour = RGB(96, 104, 118);
 constexpr int kDotRadius = 5;
 constexpr int kDotInset = 18;
 constexpr int kStatusTextInset = 34;
+constexpr COLORREF kPanelColour = RGB(25, 28, 34);  // the panel of the pages' pictures
+constexpr int kPanelInset = 12;                     // inside its rounded border
 
 RECT RectangleOf(std::u16string_view section, std::u16string_view key) {
   const Placement placement = ParsePlacement(Skin().layout.LookupText(section, key));
@@ -42,7 +44,8 @@ CSettingPage::CSettingPage(std::u16string_view skinFolder, std::u16string_view s
       noticeFont_(MakeFont({u"Noto Sans", -22, FW_SEMIBOLD})),
       hintFont_(MakeFont({u"Noto Sans", -15, FW_NORMAL})),
       onlineBrush_(CreateSolidBrush(kOnlineColour)),
-      offlineBrush_(CreateSolidBrush(kOfflineColour)) {}
+      offlineBrush_(CreateSolidBrush(kOfflineColour)),
+      panelBrush_(CreateSolidBrush(kPanelColour)) {}
 
 void CSettingPage::LoadSkin() {
   CBaseDlg::LoadSkin();
@@ -112,8 +115,17 @@ std::u16string CSettingPage::StatusText() const {
 }
 
 void CSettingPage::DrawOverlay(HDC surface) {
+  if (!connected_) CoverPanel(surface);
   DrawStatus(surface);
   if (!connected_) DrawMissingMouse(surface);
+}
+
+void CSettingPage::CoverPanel(HDC surface) const {
+  const RECT panel = RectangleOf(SkinSectionName(), u"PANEL");
+  if (IsRectEmpty(&panel)) return;
+  RECT inside = panel;
+  InflateRect(&inside, -kPanelInset, -kPanelInset);
+  FillRect(surface, &inside, panelBrush_.get());
 }
 
 // A dot in the accent colour while the mouse is attached, and what the page knows of it.

@@ -26,6 +26,11 @@ class CSettingPage : public CBaseDlg {
   void DrawOverlay(HDC surface) override;
   // Enables or disables the page's controls as the mouse comes and goes.
   virtual void EnableControls(bool enabled) const;
+  // Without a mouse the page's panel is covered in its own colour, so that the faces and
+  // labels drawn into the page's picture make way for the card. The panel is the skin's
+  // PANEL rectangle inside its rounded border.
+  virtual void CoverPanel(HDC surface) const;
+  HBRUSH PanelBrush() const { return panelBrush_.get(); }
 
  private:
   void DrawTitles();
@@ -44,6 +49,7 @@ class CSettingPage : public CBaseDlg {
   win32::UniqueFont hintFont_;
   win32::UniqueBrush onlineBrush_;
   win32::UniqueBrush offlineBrush_;
+  win32::UniqueBrush panelBrush_;
 };
 
 }  // namespace vespera
