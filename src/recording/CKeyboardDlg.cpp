@@ -30,13 +30,14 @@ CKeyboardDlg::CKeyboardDlg(std::u16string_view skinFolder) : CBaseDlg(skinFolder
 
 CKeyboardDlg::~CKeyboardDlg() = default;
 
-bool CKeyboardDlg::Create(HWND mainWindow) { return CreateFromTemplate(mainWindow, kPopupTemplate); }
+// A tool window from its creation, without a taskbar button of its own.
+bool CKeyboardDlg::Create(HWND mainWindow) {
+  KeepOutOfTaskbar();
+  return CreateFromTemplate(mainWindow, kPopupTemplate);
+}
 
 BOOL CKeyboardDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
-  // A tool window: no taskbar button of its own.
-  const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_EXSTYLE);
-  SetWindowLongPtrW(Handle(), GWL_EXSTYLE, (style & ~WS_EX_APPWINDOW) | WS_EX_TOOLWINDOW);
   SetWindowTextW(Handle(), kKeyboardWindowTitle);
   // FALSE: the keyboard is made hidden, and must not take the keyboard focus from the
   // window the user works in.

@@ -31,7 +31,12 @@ BOOL CBaseDlg::OnInitDialog() {
     SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
     SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
   }
-  SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_MINIMIZEBOX | WS_SYSMENU);
+  // A window of the taskbar gets the taskbar's menu and minimising. A tool window needs
+  // neither, and under Wine a pop-up with a system menu goes to the window manager, which
+  // then holds the program each time the window hides until the manager has answered.
+  if (InTaskbar()) {
+    SetWindowLongPtrW(Handle(), GWL_STYLE, GetWindowLongPtrW(Handle(), GWL_STYLE) | WS_MINIMIZEBOX | WS_SYSMENU);
+  }
   LoadSkin();
   ReleaseStatePictures();
   return TRUE;

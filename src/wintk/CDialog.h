@@ -56,6 +56,7 @@ class CDialog : public win32::MessageHandlers {
   virtual bool PreTranslateMessage(MSG& message);
   // Before the window exists: a pop-up that never shows in the taskbar (a menu).
   void KeepOutOfTaskbar() { inTaskbar_ = false; }
+  bool InTaskbar() const { return inTaskbar_; }
 
  private:
   static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

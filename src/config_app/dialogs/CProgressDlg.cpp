@@ -5,7 +5,8 @@
 
 namespace vespera {
 
-CProgressDlg::CProgressDlg(std::u16string_view skinFolder) : CBaseDlg(skinFolder, u"LOADING") {}
+// A tool window from its creation: it never takes the activation and has no taskbar button.
+CProgressDlg::CProgressDlg(std::u16string_view skinFolder) : CBaseDlg(skinFolder, u"LOADING") { KeepOutOfTaskbar(); }
 
 BOOL CProgressDlg::OnInitDialog() {
   CBaseDlg::OnInitDialog();
