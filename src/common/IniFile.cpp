@@ -1,9 +1,18 @@
 // The parts of IniFile that both builds share.
 #include "common/IniFile.h"
 
+#include "common/FileWriteQueue.h"
 #include "common/FormatText.h"
+#include "platform/WholeFile.h"
 
 namespace vespera {
+
+namespace {
+
+// Larger files are not settings files: they read as empty, as a failed read does.
+constexpr std::uint64_t kMaxSnapshotBytes = 256 << 20;
+
+}  // namespace
 
 bool IniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text) const {
   const KeyText keys[] = {{key, std::u16string(text)}};
@@ -12,6 +21,28 @@ bool IniFile::WriteString(std::u16string_view section, std::u16string_view key, 
 
 bool IniFile::WriteInt(std::u16string_view section, std::u16string_view key, int value) const {
   return WriteString(section, key, FormatText(u"%d", value));
+}
+
+
+IniSnapshot::IniSnapshot(const IniFile& file) {
+  FileWriteQueue::WaitFor(file.Path());
+  const WholeFile whole = ReadWholeFile(file.Path(), kMaxSnapshotBytes);
+  if (whole.read) document_ = ProfileDocument::FromBytes(whole.bytes);
+}
+
+std::u16string IniSnapshot::ReadString(std::u16string_view section, std::u16string_view key,
+                                       std::u16string_view defaultText) const {
+  return ProfileStringResult(document_.FindValue(section, key), defaultText, IniFile::kMaxValueLength + 1);
+}
+
+int IniSnapshot::ReadInt(std::u16string_view section, std::u16string_view key, int defaultValue) const {
+  return ProfileIntResult(document_.FindValue(section, key), defaultValue);
+}
+
+bool IniSnapshot::ReadStruct(std::u16string_view section, std::u16string_view key,
+                             std::span<std::uint8_t> buffer) const {
+  const std::optional<std::u16string> stored = document_.FindValue(section, key);
+  return stored && DecodeProfileStruct(*stored, buffer);
 }
 
 }  // namespace vespera

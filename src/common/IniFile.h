@@ -8,6 +8,8 @@
 // Before every write a missing or empty file is given the byte-order mark FF FE, so that
 // the profile functions keep it in UTF-16LE; an existing file is never re-created.
 
+#include "common/ProfileText.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -58,6 +60,22 @@ class IniFile {
 
  private:
   std::u16string path_;
+};
+
+// The file read once, for several reads in a row: each read answers as IniFile's read of
+// the same name would, without opening and parsing the file again (the Windows profile
+// functions do both at every read). A missing or unreadable file reads as empty.
+class IniSnapshot {
+ public:
+  explicit IniSnapshot(const IniFile& file);
+
+  std::u16string ReadString(std::u16string_view section, std::u16string_view key,
+                            std::u16string_view defaultText) const;
+  int ReadInt(std::u16string_view section, std::u16string_view key, int defaultValue) const;
+  bool ReadStruct(std::u16string_view section, std::u16string_view key, std::span<std::uint8_t> buffer) const;
+
+ private:
+  ProfileDocument document_;
 };
 
 }  // namespace vespera

@@ -52,7 +52,8 @@ bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u
 
 bool LoadMacroFile(MacroRecord& record, const std::u16string& path, bool nameFromFileName,
                    std::u16string_view prefix) {
-  const IniFile file(path);
+  // One reading of the file for its four keys: the slot list reads 55 files in a row.
+  const IniSnapshot file{IniFile(path)};
   const std::u16string section = MacroSection(prefix);
   record.name = FitNameField(nameFromFileName ? FileTitle(path) : file.ReadString(section, u"NAME", u""));
   record.loopType = static_cast<std::uint8_t>(file.ReadInt(section, u"LOOP_TYPE", 0));

@@ -257,6 +257,48 @@ TEST_F(IniFileTest, BadFilesNeverStopReadsOrWrites) {
   }
 }
 
+// A file read once answers every read as the file itself does: names without regard to
+// case or blanks, quotes, values without '=', numbers, blocks with good and bad checksums,
+// files in other encodings, damaged or missing.
+TEST_F(IniFileTest, ASnapshotReadsAsTheFileDoes) {
+  const std::u16string text =
+      u"[setting]\r\n  PROFILE = 4 \r\nName=\"My Profile\"\r\nLink=  C:\\a b\\c.exe  \r\nEmpty=\r\nNoValue\r\n"
+      u"Count=12abc\r\nBlock=01020306\r\nBad=01020307\r\n[Setting]\r\nProfile=9\r\n[Other]\r\nName='x'\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"UTF-16", Utf16LeBytes(text)},
+      {"without byte-order mark", Utf16ToUtf8(text)},
+      {"UTF-8 with mark", "\xEF\xBB\xBF" + Utf16ToUtf8(text)},
+      {"cut in the middle", Utf16LeBytes(text.substr(0, 60))},
+      {"empty", ""},
+      {"mark only", "\xFF\xFE"},
+  };
+  const std::pair<std::u16string_view, std::u16string_view> keys[] = {
+      {u"Setting", u"Profile"}, {u"SETTING", u"name"}, {u"Setting", u"Link"},  {u"Setting", u"Empty"},
+      {u"Setting", u"NoValue"}, {u"Setting", u"Count"}, {u"Other", u"Name"},   {u"Missing", u"Name"},
+  };
+  for (const auto& file : files) {
+    Store(file.bytes);
+    const IniSnapshot snapshot(ini_);
+    for (const auto& [section, key] : keys) {
+      const std::string where = std::string(file.name) + " " + Utf16ToUtf8(section) + "/" + Utf16ToUtf8(key);
+      EXPECT_EQ(snapshot.ReadString(section, key, u"d"), ini_.ReadString(section, key, u"d")) << where;
+      EXPECT_EQ(snapshot.ReadInt(section, key, -1), ini_.ReadInt(section, key, -1)) << where;
+    }
+    for (std::u16string_view key : {u"Block", u"Bad", u"Missing"}) {
+      std::array<std::uint8_t, 3> fromSnapshot = {7, 7, 7};
+      std::array<std::uint8_t, 3> fromFile = {7, 7, 7};
+      EXPECT_EQ(snapshot.ReadStruct(u"Setting", key, fromSnapshot), ini_.ReadStruct(u"Setting", key, fromFile))
+          << file.name << " " << Utf16ToUtf8(key);
+      EXPECT_EQ(fromSnapshot, fromFile) << file.name << " " << Utf16ToUtf8(key);
+    }
+  }
+  fs::remove(fs::path(ini_.Path()));
+  EXPECT_EQ(IniSnapshot(ini_).ReadString(u"Setting", u"Name", u"none"), u"none") << "a missing file";
+}
+
 // Reads follow changes made behind the reader's back, also to a file read many times
 // before. The profile functions keep such files parsed once they have not changed for a
 // while, so the files wait a little more than a second before the first read.
