@@ -180,7 +180,7 @@ win32::AccessibleDescription CBitmapBtn::Describe() const {
   description.role = toggle_ != 0 ? ROLE_SYSTEM_CHECKBUTTON : ROLE_SYSTEM_PUSHBUTTON;
   description.state = CommonState();
   if (latched_) description.state |= toggle_ != 0 ? STATE_SYSTEM_CHECKED : STATE_SYSTEM_PRESSED;
-  if (hover_) description.state |= STATE_SYSTEM_HOTTRACKED;
+  if (hover_ || sharedHover_) description.state |= STATE_SYSTEM_HOTTRACKED;
   description.defaultAction = toggle_ != 0 ? (latched_ ? L"Uncheck" : L"Check") : L"Press";
   return description;
 }
@@ -189,7 +189,7 @@ win32::AccessibleDescription CBitmapBtn::Describe() const {
 
 FaceChoice CBitmapBtn::CurrentChoice(bool pressed, bool disabled) const {
   const ButtonMode mode = toggle_ != 0 ? ButtonMode::Toggle : inverse_ ? ButtonMode::Inverse : ButtonMode::Plain;
-  return ChooseFace(mode, {disabled, latched_, hover_, pressed});
+  return ChooseFace(mode, {disabled, latched_, hover_ || sharedHover_, pressed});
 }
 
 RECT CBitmapBtn::TextRectangle() const {
@@ -343,6 +343,12 @@ bool CBitmapBtn::CursorOver() const {
   RECT area{};
   GetWindowRect(Handle(), &area);
   return PtInRect(&area, cursor) != FALSE;
+}
+
+void CBitmapBtn::SetSharedHover(bool on) {
+  if (on == sharedHover_) return;
+  sharedHover_ = on;
+  if (Handle() != nullptr) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void CBitmapBtn::ForgetPointer() {

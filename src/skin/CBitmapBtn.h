@@ -77,6 +77,8 @@ class CBitmapBtn : public win32::Control {
   bool IsChecked() const { return latched_; }
   bool IsToggle() const { return toggle_ != 0; }
   bool IsHovered() const { return hover_; }
+  // Shows the hover face while the pointer is elsewhere: buttons that light up together.
+  void SetSharedHover(bool on);
   // The pointer is taken to be elsewhere, wherever it is: the button's window hides.
   void ForgetPointer();
   // The outline of the mask picture in the file; "error" when it cannot be made.
@@ -164,6 +166,7 @@ class CBitmapBtn : public win32::Control {
   POINT borrowedOrigin_{0, 0};
   UniqueBitmap shape_;
   bool latched_ = false;
+  bool sharedHover_ = false;
   int toggle_ = 0;
   bool pushOffset_ = false;
   bool focusOnHover_ = false;

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <set>
 #include <fstream>
 #include <string>
@@ -409,6 +412,44 @@ TEST_F(PerformancePageTest, EveryControlIsNamedAndReachedByTab) {
     if (usable.contains(focus)) reached.insert(focus);
   }
   EXPECT_EQ(reached.size(), usable.size()) << "every usable control of the page";
+}
+
+// The four buttons of the stage that is not selected light up together while the pointer
+// is over any of them; those of the selected stage light up one by one, as any button.
+TEST_F(PerformancePageTest, TheStageNotSelectedLightsUpWhole) {
+  ASSERT_NO_FATAL_FAILURE(StartOnPerformancePage());
+  constexpr long kHotTracked = STATE_SYSTEM_HOTTRACKED;
+  const auto hotStages = [&] {
+    ProbeProcess probe;
+    std::map<HWND, long> states;
+    if (!probe.Start(L"accessibility_probe.exe", L"list " + std::to_wstring(reinterpret_cast<UINT_PTR>(page_)))) {
+      return std::string("no probe");
+    }
+    while (const std::optional<std::string> line = probe.ReadLine(10000)) {
+      std::vector<std::string> fields;
+      std::stringstream stream(*line);
+      for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
+      if (fields.size() < 4 || fields[0].empty() || !std::isdigit(static_cast<unsigned char>(fields[0][0]))) continue;
+      states[reinterpret_cast<HWND>(std::stoull(fields[0]))] = std::stol(fields[3], nullptr, 16);
+    }
+    std::string hot;  // per stage: which of SEL, the stage, X and Y show hover
+    for (int stage = 1; stage <= 2; ++stage) {
+      for (const char16_t* part : {u"_SEL", u"", u"_X", u"_Y"}) {
+        const HWND button = Control(u"BUTTON_CPI_" + std::u16string(1, u'0' + stage) + part);
+        hot += (states[button] & kHotTracked) != 0 ? '1' : '0';
+      }
+      hot += stage == 1 ? " " : "";
+    }
+    return hot;
+  };
+  MoveTo(Centre(u"BUTTON_CPI_2_X"));
+  EXPECT_TRUE(WaitUntil([&] { return hotStages() == "0000 1111"; }, 5s)) << hotStages();
+  std::this_thread::sleep_for(300ms);  // the repaint, for the picture only
+  SaveScreen(u"performance_stage_hover");
+  MoveTo(Centre(u"BUTTON_CPI_1_X"));
+  EXPECT_TRUE(WaitUntil([&] { return hotStages() == "0010 0000"; }, 5s)) << hotStages();
+  MoveTo({5, 1075});
+  EXPECT_TRUE(WaitUntil([&] { return hotStages() == "0000 0000"; }, 5s)) << hotStages();
 }
 
 // A factory reset refused changes nothing; confirmed, the mouse is reset.

@@ -167,11 +167,13 @@ void CCPISettingDlg::Refresh() {
 void CCPISettingDlg::ShowValues(const PerformanceView& view) {
   if (Handle() == nullptr || sliders_[0].Handle() == nullptr) return;
   for (std::size_t i = 0; i < sliders_.size(); ++i) sliders_[i].SetSliderPos(SliderValue(view, kSliderKeys[i].id));
+  selectedStage_ = view.selectedStage;
   for (int stage = 0; stage < kStageCount; ++stage) {
     for (CBitmapBtn& button : stages_[stage]) button.SetChecked(stage == view.selectedStage);
     ShowCaption(stages_[stage][2], view.xTexts[stage]);
     ShowCaption(stages_[stage][3], view.yTexts[stage]);
   }
+  for (CBitmapBtn& button : stages_[selectedStage_]) button.SetSharedHover(false);
   separateAxes_.SetChecked(view.separateAxes);
   manualLift_.SetChecked(view.manualLift);
   ShowCaption(debounceValue_, view.debounceText);
@@ -193,6 +195,27 @@ bool CCPISettingDlg::OnCommand(UINT code, UINT id, HWND control) {
   if (code != BN_CLICKED) return false;
   if (!OnStageButton(control)) OnActionButton(control);
   return true;
+}
+
+// The buttons pass every pointer move on to the page, the last one as the pointer leaves.
+bool CCPISettingDlg::OnMouse(const win32::MouseInput& input) {
+  if (input.action == win32::MouseAction::Move) ShowStageHover(input.point);
+  return CSettingPage::OnMouse(input);
+}
+
+// The four buttons of the stage that is not selected light up together while the pointer
+// is over any of them: together they choose that stage.
+void CCPISettingDlg::ShowStageHover(POINT pagePoint) {
+  for (int stage = 0; stage < kStageCount; ++stage) {
+    bool over = false;
+    for (const CBitmapBtn& button : stages_[stage]) {
+      RECT area{};
+      GetWindowRect(button.Handle(), &area);
+      MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&area), 2);
+      over = over || (IsWindowVisible(button.Handle()) && PtInRect(&area, pagePoint));
+    }
+    for (CBitmapBtn& button : stages_[stage]) button.SetSharedHover(over && stage != selectedStage_);
+  }
 }
 
 bool CCPISettingDlg::OnStageButton(HWND control) {

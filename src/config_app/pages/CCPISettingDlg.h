@@ -32,6 +32,7 @@ class CCPISettingDlg : public CSettingPage, private PerformancePageHost {
   void EnableControls(bool enabled) const override;
   bool OnCommand(UINT code, UINT id, HWND control) override;
   bool OnTimer(UINT_PTR id) override;
+  bool OnMouse(const win32::MouseInput& input) override;
   std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -42,6 +43,7 @@ class CCPISettingDlg : public CSettingPage, private PerformancePageHost {
   void DrawLabels();
   void EnableLiftAndCalibration(bool enabled, const PerformanceView& view) const;
   bool OnStageButton(HWND control);
+  void ShowStageHover(POINT pagePoint);
   void OnActionButton(HWND control);
   std::u16string PageText(std::u16string_view key) const;
   HWND MainWindow() const;
@@ -67,6 +69,7 @@ class CCPISettingDlg : public CSettingPage, private PerformancePageHost {
   void ShowProblem(std::u16string_view key) override;
 
   PerformancePageCore core_;
+  int selectedStage_ = 0;
   std::array<CPngHSliderBar, kSliderCount> sliders_;
   std::array<std::array<CBitmapBtn, kStageButtons>, kStageCount> stages_;
   CBitmapBtn separateAxes_;
