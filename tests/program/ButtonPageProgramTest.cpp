@@ -2,20 +2,13 @@
 // virtual mouse served by the test: the function menu and what the mouse then holds and
 // does, the question about the only left click, the wheel pair, renaming a profile,
 // linking a program to it (with and without the service), and the mouse going away.
-#include "common/Folders.h"
-#include "common/MarkupDoc.h"
 #include "common/ProgramWindows.h"
-#include "common/SkinResources.h"
-#include "platform/win32/WideText.h"
+#include "program/ConfigProgramFixture.h"
 #include "program/ProgramDriver.h"
 #include "settings/MacroFiles.h"
 #include "settings/MacroModel.h"
 #include "settings/ProfileFiles.h"
-#include "support/PointerInput.h"
-#include "support/TempFolder.h"
-#include "unit/FolderOverrides.h"
 #include "vmouse/model/ButtonPress.h"
-#include "vmouse/server/MouseServer.h"
 // After the virtual mouse: the accessibility headers define "interface".
 #include "program/AccessibleCalls.h"
 
@@ -24,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,65 +25,17 @@
 namespace vespera::test {
 namespace {
 
-constexpr std::u16string_view kWarningCaption = u"Warning";  // STR_WARN and STR_WARN_TIP in English
+constexpr std::u16string_view kTitlePrefix = u"Buttons:";
+constexpr std::u16string_view kSection = u"BUTTON_SETTING";
 constexpr std::u16string_view kPickTitle = u"Choose the program for this profile";
 constexpr std::u16string_view kMacroText = u"Macro ";
-constexpr UINT kTrayExitCommand = 6006;
 constexpr UINT kComeToFront = WM_APP + 1;
-constexpr int kMenuRowHeight = 32;  // LIST_FUNC ITEM_HEIGHT
 // The function menu's items, top to bottom.
 constexpr int kDefaultItem = 0, kDisableItem = 1, kMacroItem = 2;
 constexpr int kScrollDownSubItem = 6;
 
-std::u16string WindowText(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
-  return win32::FromWide(text);
-}
-
-void Pause(std::chrono::milliseconds time = 40ms) { std::this_thread::sleep_for(time); }
-
-void ClickAt(POINT screen, bool right = false) {
-  MoveTo(screen);
-  Pause();
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-  SendInput(1, &input, sizeof input);
-  Pause();
-  input.mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-  SendInput(1, &input, sizeof input);
-  Pause();
-}
-
-void DoubleClickAt(POINT screen) {
-  MoveTo(screen);
-  Pause();
-  for (int click = 0; click < 2; ++click) {
-    MouseButton(true);
-    Pause(20ms);
-    MouseButton(false);
-    Pause(20ms);
-  }
-}
-
-void Key(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &input, sizeof input);
-}
-
-void PressKey(WORD key) {
-  Key(key, false);
-  Pause(20ms);
-  Key(key, true);
-  Pause(20ms);
-}
-
 // Types the text as characters, all at once, as a fast typist or an input method does.
-void TypeText(std::u16string_view text) {
+void TypeTextAtOnce(std::u16string_view text) {
   std::vector<INPUT> inputs;
   for (char16_t unit : text) {
     for (DWORD up : {0ul, static_cast<DWORD>(KEYEVENTF_KEYUP)}) {
@@ -127,21 +73,10 @@ std::u16string SpokenName(HWND control) {
   return text;
 }
 
-MarkupDoc& Layout() {
-  static MarkupDoc layout;
-  if (layout.Text().empty()) LoadDocument(layout, BuildProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
-  return layout;
-}
-
-class ButtonPageProgramTest : public ::testing::Test {
+class ButtonPageProgramTest : public ConfigProgramFixture {
  protected:
   ButtonPageProgramTest() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    server_.Attach(mouse_);
-    SetEnvironmentVariableW(L"VESPERA_APPDATA", win32::Wide(appData_.Path().u16string()));
-    SetEnvironmentVariableW(L"VESPERA_DESKTOP", win32::Wide(desktop_.Path().u16string()));
-    SetEnvironmentVariableA("VESPERA_VMOUSE", ("127.0.0.1:" + std::to_string(server_.Port())).c_str());
-    EnsureDataFolder(kDataFolderRelative);
     EnsureDataFolder(u"\\KALDOREX\\VESPERA CONTROL 2.2\\Profiles\\");
   }
 
@@ -155,9 +90,6 @@ class ButtonPageProgramTest : public ::testing::Test {
     if (HWND service = FindWindowW(nullptr, win32::Wide(std::u16string(kServiceWindowTitle)))) {
       PostMessageW(service, WM_CLOSE, 0, 0);
       service_.WaitForExit();
-    }
-    for (const wchar_t* name : {L"VESPERA_APPDATA", L"VESPERA_DESKTOP", L"VESPERA_VMOUSE"}) {
-      SetEnvironmentVariableW(name, nullptr);
     }
     CoUninitialize();
   }
@@ -180,80 +112,22 @@ class ButtonPageProgramTest : public ::testing::Test {
     return window_;
   }
 
-  // Answers the message box that shows; false when none comes.
-  static bool AnswerMessageBox(int answer, std::u16string* text = nullptr) {
-    const HWND box = WaitForWindow(kWarningCaption, 20s);
-    if (box == nullptr) return false;
-    if (text != nullptr) {
-      wchar_t shown[512] = {};
-      GetDlgItemTextW(box, 0xFFFF, shown, static_cast<int>(std::size(shown)));
-      *text = win32::FromWide(shown);
-    }
-    PostMessageW(box, WM_COMMAND, answer, 0);
-    return WaitForNoWindow(kWarningCaption);
-  }
-
-  HWND Page() const {
-    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (WindowText(child).starts_with(u"Buttons:")) return child;
-    }
-    return nullptr;
-  }
-
-  bool WaitForPage(std::u16string_view expected, std::chrono::milliseconds wait = 20s) const {
-    return WaitUntil([&] { return Page() != nullptr && WindowText(Page()).find(expected) != std::u16string::npos; },
-                     wait);
-  }
+  HWND Page() const { return FindPage(window_, kTitlePrefix); }
+  bool WaitForPage(std::u16string_view state) const { return WaitForPageState(window_, kTitlePrefix, state); }
 
   // The centre of a control of the page, from the layout document the program reads.
-  POINT Centre(std::u16string_view key) const {
-    const Placement placement = ParsePlacement(Layout().LookupText(u"BUTTON_SETTING", key));
-    POINT centre{(placement.left + placement.right) / 2, (placement.top + placement.bottom) / 2};
-    ClientToScreen(Page(), &centre);
-    return centre;
-  }
-  HWND Control(std::u16string_view key) const {
-    POINT centre = Centre(key);
-    ScreenToClient(Page(), &centre);
-    return ChildWindowFromPoint(Page(), centre);
-  }
+  POINT Centre(std::u16string_view key) const { return ControlCentre(Page(), kSection, key); }
+  HWND Control(std::u16string_view key) const { return ControlAt(Page(), kSection, key, CWP_ALL); }
   static std::u16string Numbered(std::u16string_view format, int n) {
     std::u16string key(format);
     key += static_cast<char16_t>(u'0' + n);
     return key;
   }
 
-  // The program's visible menus (tool windows), from left to right: the menu, its sub-menu.
-  std::vector<HWND> OpenMenus() const {
-    std::vector<HWND> menus;
-    const auto collect = [&](HWND window) {
-      DWORD process = 0;
-      GetWindowThreadProcessId(window, &process);
-      wchar_t kind[16] = {};
-      GetClassNameW(window, kind, static_cast<int>(std::size(kind)));
-      if (process == config_.Id() && window != window_ && IsWindowVisible(window) && wcscmp(kind, L"#32770") == 0 &&
-          (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) {
-        menus.push_back(window);
-      }
-    };
-    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
-      collect(window);
-    }
-    std::sort(menus.begin(), menus.end(), [](HWND a, HWND b) {
-      RECT ra{}, rb{};
-      GetWindowRect(a, &ra);
-      GetWindowRect(b, &rb);
-      return ra.left < rb.left;
-    });
-    return menus;
-  }
+  // The program's visible menus, from left to right: the menu, its sub-menu.
+  std::vector<HWND> OpenMenus() const { return ProgramMenus(config_.Id(), window_); }
   bool WaitForMenus(std::size_t count) const {
     return WaitUntil([&] { return OpenMenus().size() == count; }, 5s);
-  }
-  static POINT ItemCentre(HWND menu, int item) {
-    RECT area{};
-    GetWindowRect(menu, &area);
-    return {area.left + 60, area.top + item * kMenuRowHeight + kMenuRowHeight / 2};
   }
 
   // Opens row n's menu with a click on its function button.
@@ -265,10 +139,10 @@ class ButtonPageProgramTest : public ::testing::Test {
   void ChooseSubItem(int item, int subItem) {
     const std::vector<HWND> menus = OpenMenus();
     ASSERT_FALSE(menus.empty());
-    MoveTo(ItemCentre(menus[0], item));
+    MoveTo(MenuItemCentre(menus[0], item));
     ASSERT_TRUE(WaitForMenus(2)) << "the sub-menu of item " << item;
     // One jump into the sub-menu: a path across the other items would open theirs.
-    ClickAt(ItemCentre(OpenMenus()[1], subItem));
+    ClickAt(MenuItemCentre(OpenMenus()[1], subItem));
     EXPECT_TRUE(WaitForMenus(0));
   }
 
@@ -277,7 +151,7 @@ class ButtonPageProgramTest : public ::testing::Test {
     ClickAt(Centre(Numbered(u"BUTTON_LAUNCH_", profile)));
     ASSERT_NE(WaitForWindow(kPickTitle), nullptr);
     Pause(500ms);
-    TypeText(path);
+    TypeTextAtOnce(path);
     PressKey(VK_RETURN);
     ASSERT_TRUE(WaitForNoWindow(kPickTitle));
   }
@@ -301,20 +175,8 @@ class ButtonPageProgramTest : public ::testing::Test {
     return appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" / name;
   }
 
-  void SaveScreen(const std::u16string& name) const {
-    CreateDirectoryW(VESPERA_SCREENSHOT_FOLDER_W, nullptr);
-    EXPECT_TRUE(SaveScreenshot(win32::FromWide(VESPERA_SCREENSHOT_FOLDER_W L"\\") + name + u".bmp"));
-  }
-
-  vmouse::VirtualMouse mouse_{std::chrono::milliseconds(1)};
-  vmouse::MouseServer server_{0};
-  TempFolder appData_;
-  TempFolder desktop_;
-  ScopedFolderOverrides overrides_{{.appData = appData_.Path().u16string(), .desktop = std::nullopt}};
-  ProgramProcess config_;
   ProgramProcess service_;
   ProgramProcess game_;
-  HWND window_ = nullptr;
 };
 
 // A macro in slot `slot` (0-based) of the data folder: Left Ctrl + C, pressed and released.
@@ -334,7 +196,7 @@ TEST_F(ButtonPageProgramTest, TheOnlyLeftClickIsAskedAboutAndNoSendsNothing) {
   ASSERT_NE(StartGreeted(), nullptr);
   mouse_.ClearLog();
   OpenRowMenu(1);
-  ClickAt(ItemCentre(OpenMenus()[0], kDisableItem));
+  ClickAt(MenuItemCentre(OpenMenus()[0], kDisableItem));
   std::u16string question;
   ASSERT_TRUE(AnswerMessageBox(IDNO, &question));
   EXPECT_TRUE(question.starts_with(u"This is the only button with a left click"));
@@ -345,7 +207,7 @@ TEST_F(ButtonPageProgramTest, TheOnlyLeftClickIsAskedAboutAndNoSendsNothing) {
 
   const int commits = mouse_.State().storeCount;
   OpenRowMenu(1);
-  ClickAt(ItemCentre(OpenMenus()[0], kDisableItem));
+  ClickAt(MenuItemCentre(OpenMenus()[0], kDisableItem));
   ASSERT_TRUE(AnswerMessageBox(IDYES));
   ASSERT_TRUE(WaitForCommits(commits + 1));
   EXPECT_EQ(MouseProfile().keyFunctions[0], 0x0000) << "DISABLE";
@@ -357,7 +219,7 @@ TEST_F(ButtonPageProgramTest, TwoLeftClicksAskNothingAndTheSameFunctionSendsNoth
   ASSERT_NE(StartGreeted(), nullptr);
   const int commits = mouse_.State().storeCount;
   OpenRowMenu(1);
-  ClickAt(ItemCentre(OpenMenus()[0], kDisableItem));
+  ClickAt(MenuItemCentre(OpenMenus()[0], kDisableItem));
   ASSERT_TRUE(WaitForCommits(commits + 1)) << "written without a question";
   EXPECT_EQ(FindWindowW(nullptr, win32::Wide(std::u16string(kWarningCaption))), nullptr);
   EXPECT_EQ(MouseProfile().keyFunctions[0], 0x0000);
@@ -396,7 +258,7 @@ TEST_F(ButtonPageProgramTest, AMacroChosenFromTheSubMenuPlaysOnTheMouse) {
   ASSERT_NE(StartGreeted(), nullptr);
   const int commits = mouse_.State().storeCount;
   OpenRowMenu(4);
-  MoveTo(ItemCentre(OpenMenus()[0], kMacroItem));
+  MoveTo(MenuItemCentre(OpenMenus()[0], kMacroItem));
   ASSERT_TRUE(WaitForMenus(2));
   Pause(300ms);
   SaveScreen(u"button_page_function_menu");
@@ -418,12 +280,10 @@ TEST_F(ButtonPageProgramTest, TheMacroItemWithoutMacrosOpensTheMacroPage) {
   ASSERT_NE(StartGreeted(), nullptr);
   mouse_.ClearLog();
   OpenRowMenu(5);
-  ClickAt(ItemCentre(OpenMenus()[0], kMacroItem));
+  ClickAt(MenuItemCentre(OpenMenus()[0], kMacroItem));
   EXPECT_TRUE(WaitUntil([&] {
-    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (WindowText(child).starts_with(u"Macros:") && IsWindowVisible(child)) return true;
-    }
-    return false;
+    const HWND macroPage = FindPage(window_, u"Macros:");
+    return macroPage != nullptr && IsWindowVisible(macroPage);
   })) << "the macro page shows";
   EXPECT_FALSE(IsWindowVisible(Page()));
   EXPECT_EQ(Requests({0x51}), 0) << "the button keeps its function";
@@ -456,12 +316,12 @@ TEST_F(ButtonPageProgramTest, RenamingWritesOnlyANewNameOfAtMostSixteenCharacter
   rename([] { PressKey(VK_RETURN); });  // "Profile 2" as it was
   EXPECT_FALSE(std::filesystem::exists(file)) << "the same name writes nothing";
   rename([] {
-    TypeText(u"Sniper");
+    TypeTextAtOnce(u"Sniper");
     PressKey(VK_ESCAPE);
   });
   EXPECT_FALSE(std::filesystem::exists(file)) << "a cancelled rename writes nothing";
   rename([] {
-    TypeText(u"Twenty characters!!!");
+    TypeTextAtOnce(u"Twenty characters!!!");
     PressKey(VK_RETURN);
   });
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(file); }));
@@ -502,7 +362,7 @@ TEST_F(ButtonPageProgramTest, TheMouseGoingAwayClosesTheMenuAndDisablesThePage) 
   ASSERT_TRUE(WaitForPage(u"Connected"));
   const int commits = mouse_.State().storeCount;
   OpenRowMenu(3);
-  ClickAt(ItemCentre(OpenMenus()[0], kDisableItem));
+  ClickAt(MenuItemCentre(OpenMenus()[0], kDisableItem));
   ASSERT_TRUE(WaitForCommits(commits + 1));
   EXPECT_EQ(MouseProfile().keyFunctions[2], 0x0000);
 }
@@ -530,11 +390,7 @@ TEST_F(ButtonPageProgramTest, TheKeyboardReachesARowAndChoosesFromItsMenu) {
   ASSERT_NE(StartGreeted(), nullptr);
   SetForegroundWindow(window_);
   const HWND row = Control(u"BUTTON_BTN_SET_3");
-  const auto focus = [&] {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info) ? info.hwndFocus : nullptr;
-  };
+  const auto focus = [&] { return FocusOf(window_); };
   for (int presses = 0; presses < 80 && focus() != row; ++presses) PressKey(VK_TAB);
   ASSERT_EQ(focus(), row) << "Tab reaches row 3's function button";
   const int commits = mouse_.State().storeCount;

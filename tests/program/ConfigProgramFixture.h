@@ -1,11 +1,12 @@
 #pragma once
 // What the tests of "VesperaControl.exe" share: a virtual mouse served on the loopback
-// network, data and desktop folders of the test's own, the program started and ended, and
-// the input and window helpers they drive it with.
+// network, data and desktop folders of the test's own, the program started (on one of its
+// pages) and ended; the input and window helpers they drive it with are in PageDriving.h.
 
 #include "common/Folders.h"
 #include "common/ProgramWindows.h"
 #include "platform/win32/WideText.h"
+#include "program/PageDriving.h"
 #include "program/ProgramDriver.h"
 #include "support/PointerInput.h"
 #include "support/TempFolder.h"
@@ -21,52 +22,8 @@
 
 namespace vespera::test {
 
-inline constexpr std::u16string_view kWarningCaption = u"Warning";  // STR_WARN in English
 inline constexpr std::u16string_view kFirmwareTip = u"A newer firmware is available for your mouse: V1.02 build 6!!";
 inline constexpr UINT kTrayExitCommand = 6006;
-
-inline std::u16string WindowText(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
-  return win32::FromWide(text);
-}
-
-// A message box's text is its static control's.
-inline std::u16string MessageBoxText(HWND box) {
-  wchar_t text[512] = {};
-  GetDlgItemTextW(box, 0xFFFF, text, static_cast<int>(std::size(text)));
-  return win32::FromWide(text);
-}
-
-inline void PressKey(WORD key) {
-  INPUT inputs[2]{};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-  }
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(1, &inputs[0], sizeof(INPUT));
-  std::this_thread::sleep_for(20ms);
-  SendInput(1, &inputs[1], sizeof(INPUT));
-}
-
-// The window with the keyboard focus in the thread of another process's window.
-inline HWND FocusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndFocus;
-}
-
-// A click as a person makes it: move there, press, release, with pauses between.
-inline void ClickAt(POINT screen) {
-  MoveTo(screen);
-  std::this_thread::sleep_for(40ms);
-  MouseButton(true);
-  std::this_thread::sleep_for(40ms);
-  MouseButton(false);
-  std::this_thread::sleep_for(40ms);
-}
 
 class ConfigProgramFixture : public ::testing::Test {
  protected:
@@ -112,6 +69,20 @@ class ConfigProgramFixture : public ::testing::Test {
     ASSERT_TRUE(WaitForNoWindow(kWarningCaption));
   }
 
+  // Starts the program, answers the firmware tip, waits for the greeting and shows the page
+  // with this title prefix by clicking its tab (see ShowTab).
+  void StartOnPage(std::u16string_view titlePrefix, std::u16string_view tabKey, int tabAttempts,
+                   std::chrono::milliseconds tabWait) {
+    window_ = StartConfig();
+    ASSERT_NE(window_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AcceptFirmwareTip());
+    ASSERT_TRUE(WaitForPageState(window_, titlePrefix, u"Connected"));
+    page_ = FindPage(window_, titlePrefix);
+    ASSERT_TRUE(ShowTab(window_, tabKey, page_, tabAttempts, tabWait));
+    SetForegroundWindow(window_);
+    mouse_.ClearLog();
+  }
+
   // Closes the message boxes a test left open.
   static void CloseMessageBoxes() {
     while (HWND box = FindWindowW(nullptr, win32::Wide(std::u16string(kWarningCaption)))) {
@@ -140,6 +111,8 @@ class ConfigProgramFixture : public ::testing::Test {
   TempFolder desktop_;
   ScopedFolderOverrides overrides_{{.appData = appData_.Path().u16string(), .desktop = std::nullopt}};
   ProgramProcess config_;
+  HWND window_ = nullptr;  // the main window, once started on a page
+  HWND page_ = nullptr;    // the page it was started on
 };
 
 }  // namespace vespera::test

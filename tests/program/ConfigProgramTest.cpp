@@ -3,9 +3,7 @@
 // greeting, the mouse's own profile button, unplugging, firmware-update mode, the tabs and
 // the title strip driven by clicks, and what a screen reader hears of the window.
 #include "common/Folders.h"
-#include "common/MarkupDoc.h"
 #include "common/ProgramWindows.h"
-#include "common/SkinResources.h"
 #include "device/WireCommands.h"
 #include "platform/win32/WideText.h"
 #include "program/ConfigProgramFixture.h"
@@ -41,18 +39,6 @@ HWND WaitForMessageBox(std::u16string_view caption, std::chrono::milliseconds wa
   return WaitForWindow(caption, wait);
 }
 
-// The centre of a control of the main window, from the layout document the program reads.
-POINT ControlCentre(HWND mainWindow, std::u16string_view key) {
-  static MarkupDoc layout;
-  if (layout.Text().empty()) {
-    LoadDocument(layout, BuildProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
-  }
-  const Placement placement = ParsePlacement(layout.LookupText(u"MAIN", key));
-  POINT centre{(placement.left + placement.right) / 2, (placement.top + placement.bottom) / 2};
-  ClientToScreen(mainWindow, &centre);
-  return centre;
-}
-
 // The main window's three pages, by their title ("Buttons: ..."), which is the window text a
 // screen reader reads with the mouse's state.
 struct Pages {
@@ -62,14 +48,9 @@ struct Pages {
 };
 
 Pages FindPages(HWND mainWindow) {
-  Pages pages;
-  for (HWND child = GetWindow(mainWindow, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    const std::u16string text = WindowText(child);
-    if (text.starts_with(u"Performance:")) pages.performance = child;
-    if (text.starts_with(u"Macros:")) pages.macros = child;
-    if (text.starts_with(u"Buttons:")) pages.buttons = child;
-  }
-  return pages;
+  return {.performance = FindPage(mainWindow, u"Performance:"),
+          .macros = FindPage(mainWindow, u"Macros:"),
+          .buttons = FindPage(mainWindow, u"Buttons:")};
 }
 
 // A window titled like the service's on a thread of its own: it records WM_CONFIG_ACTIVE
@@ -225,7 +206,7 @@ TEST_F(ConfigProgramTest, OnlyTheDebugArgumentWritesTheDebugLog) {
     std::filesystem::remove(log);
     const HWND window = StartConfig(item.arguments);
     ASSERT_NE(window, nullptr);
-    ClickAt(ControlCentre(window, u"BUTTON_CLOSE"));
+    ClickAt(ControlCentre(window, u"MAIN", u"BUTTON_CLOSE"));
     ASSERT_TRUE(config_.WaitForExit()) << "the close button ends the program";
     ASSERT_EQ(std::filesystem::exists(log), item.logs) << item.arguments.size() << " arguments";
     if (!item.logs) continue;
@@ -361,7 +342,7 @@ TEST_F(ConfigProgramTest, EachTabShowsItsPage) {
       ASSERT_TRUE(WaitForPages(window, u"No mouse"));
     }
     for (const Tab& tab : tabs) {
-      ClickAt(ControlCentre(window, tab.key));
+      ClickAt(ControlCentre(window, u"MAIN", tab.key));
       EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(pages.*tab.page) != FALSE; }, 5s)) << win32::Wide(
           std::u16string(tab.name));
       for (HWND page : {pages.performance, pages.macros, pages.buttons}) {
@@ -508,7 +489,7 @@ TEST_F(ConfigProgramTest, TabWalksTheTitleStripAndSpacePressesATab) {
   const HWND window = StartConfig();
   ASSERT_NE(window, nullptr);
   SetForegroundWindow(window);
-  const HWND macroTab = WindowFromPoint(ControlCentre(window, u"BUTTON_SCRIPT_SET"));
+  const HWND macroTab = WindowFromPoint(ControlCentre(window, u"MAIN", u"BUTTON_SCRIPT_SET"));
   ASSERT_NE(macroTab, window);
   std::set<HWND> reached;
   HWND focus = FocusOf(window);

@@ -29,35 +29,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::u16string_view kSection = u"SCRIPT_SETTING";
+constexpr std::u16string_view kTitlePrefix = u"Macros:";
 constexpr std::u16string_view kMacroText = u"Macro ";
 constexpr std::u16string_view kNewMacro = u"New macro";  // STR_SCRIPT
 constexpr std::u16string_view kCaptureTitle = u"QV914 WARN_DLG";
 
 std::string Utf8(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
-void Pause(std::chrono::milliseconds time = 40ms) { std::this_thread::sleep_for(time); }
-
-MarkupDoc& Layout() {
-  static MarkupDoc layout;
-  if (layout.Text().empty()) LoadDocument(layout, BuildProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
-  return layout;
-}
-
-Placement PagePlacement(std::u16string_view key) { return ParsePlacement(Layout().LookupText(kSection, key)); }
+Placement PagePlacement(std::u16string_view key) { return LayoutPlacement(kSection, key); }
 int ListAttribute(std::u16string_view list, std::u16string_view name) {
-  return ParseDecimal(Layout().LookupAttribute(kSection, list, name));
-}
-
-void DoubleClickAt(POINT screen) {
-  MoveTo(screen);
-  Pause();
-  for (int click = 0; click < 2; ++click) {
-    MouseButton(true);
-    Pause(20ms);
-    MouseButton(false);
-    Pause(20ms);
-  }
-  Pause();
+  return ParseDecimal(SkinLayout().LookupAttribute(kSection, list, name));
 }
 
 // A drag as a hand makes it: press, a short move inside the source, on to the target in
@@ -81,20 +62,6 @@ void DragFromTo(POINT from, POINT to, bool escape = false, const std::function<v
   }
   MouseButton(false);
   Pause(80ms);
-}
-
-void TypeText(std::u16string_view text) {
-  for (const char16_t character : text) {
-    INPUT inputs[2]{};
-    for (INPUT& input : inputs) {
-      input.type = INPUT_KEYBOARD;
-      input.ki.wScan = character;
-      input.ki.dwFlags = KEYEVENTF_UNICODE;
-    }
-    inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-    Pause(5ms);
-  }
 }
 
 // A key as a keyboard sends it: virtual key and scan code.
@@ -172,50 +139,11 @@ class MacroPageProgramTest : public ConfigProgramFixture {
   fs::path MacroFolder() const { return DataFolder() / "Macros"; }
 
   // Starts the program, answers the firmware tip, waits for the greeting and shows the
-  // macro page.
-  void StartOnMacroPage() {
-    window_ = StartConfig();
-    ASSERT_NE(window_, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AcceptFirmwareTip());
-    ASSERT_TRUE(WaitUntil([&] { return FindPage() && WindowText(page_).find(u"Connected") != std::u16string::npos; },
-                          20s));
-    ASSERT_TRUE(ShowTab(u"BUTTON_SCRIPT_SET", page_));
-    SetForegroundWindow(window_);
-    mouse_.ClearLog();
-  }
+  // macro page; its tab is clicked again when the window moved away under the click.
+  void StartOnMacroPage() { StartOnPage(kTitlePrefix, u"BUTTON_SCRIPT_SET", 3, 3s); }
 
-  // Clicks the tab until its page shows. The window moves up to make room for the on-screen
-  // keyboard when the macro page first shows, and a click sent while the window system
-  // still moves it can miss.
-  bool ShowTab(std::u16string_view key, HWND page = nullptr) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const Placement tab = ParsePlacement(Layout().LookupText(u"MAIN", key));
-      POINT centre{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
-      ClientToScreen(window_, &centre);
-      ClickAt(centre);
-      if (page == nullptr || WaitUntil([&] { return IsWindowVisible(page) != FALSE; }, 3s)) return true;
-    }
-    return false;
-  }
-
-  bool FindPage() {
-    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (WindowText(child).starts_with(u"Macros:")) page_ = child;
-    }
-    return page_ != nullptr;
-  }
-
-  POINT Centre(std::u16string_view key) const {
-    const Placement placement = PagePlacement(key);
-    POINT centre{(placement.left + placement.right) / 2, (placement.top + placement.bottom) / 2};
-    ClientToScreen(page_, &centre);
-    return centre;
-  }
-  HWND Control(std::u16string_view key) const {
-    POINT point = Centre(key);
-    ScreenToClient(page_, &point);
-    return ChildWindowFromPointEx(page_, point, CWP_SKIPINVISIBLE);
-  }
+  POINT Centre(std::u16string_view key) const { return ControlCentre(page_, kSection, key); }
+  HWND Control(std::u16string_view key) const { return ControlAt(page_, kSection, key); }
 
   // The centre of row `row` (0 at the top) of one of the page's lists, a little left of
   // the middle, away from the scroll bar.
@@ -273,14 +201,7 @@ class MacroPageProgramTest : public ConfigProgramFixture {
   }
 
   // The message box that shows: its text, once answered.
-  static std::u16string Answer(int answer) {
-    const HWND box = WaitForWindow(kWarningCaption, 10s);
-    if (box == nullptr) return {};
-    const std::u16string text = MessageBoxText(box);
-    PostMessageW(box, WM_COMMAND, answer, 0);
-    WaitForNoWindow(kWarningCaption);
-    return text;
-  }
+  static std::u16string Answer(int answer) { return AnsweredMessage(answer, 10s); }
 
   void Screenshot(const std::u16string& name) {
     MoveTo({5, 1075});
@@ -298,76 +219,20 @@ class MacroPageProgramTest : public ConfigProgramFixture {
     return progress != nullptr && IsWindowVisible(progress);
   }
 
-  // The file dialog with this title: the name typed into it and confirmed; a question
-  // before a file is replaced is answered Yes. True once it has closed.
-  static bool AnswerFileDialog(std::u16string_view title, const std::u16string& file) {
-    const HWND dialog = WaitForWindow(title, 10s);
-    if (dialog == nullptr) return false;
-    SetForegroundWindow(dialog);
-    Pause(300ms);
-    PressKey(VK_END);
-    for (int i = 0; i < 8; ++i) PressKey(VK_BACK);
-    TypeText(file);
-    PressKey(VK_RETURN);
-    return WaitUntil(
-        [&] {
-          EnumWindows(
-              [](HWND window, LPARAM owner) -> BOOL {
-                if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) && GetDlgItem(window, IDYES) != nullptr) {
-                  PostMessageW(window, WM_COMMAND, IDYES, 0);
-                }
-                return TRUE;
-              },
-              reinterpret_cast<LPARAM>(dialog));
-          return !IsWindow(dialog);
-        },
-        10s);
-  }
-
-  // The program's visible popup menus (tool windows), from left to right.
+  // The program's visible popup menus, from left to right; the on-screen keyboard is none.
   std::vector<HWND> OpenMenus() const {
-    std::vector<HWND> menus;
-    for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
-      DWORD process = 0;
-      GetWindowThreadProcessId(window, &process);
-      wchar_t kind[16] = {};
-      GetClassNameW(window, kind, static_cast<int>(std::size(kind)));
-      if (process == config_.Id() && window != window_ && IsWindowVisible(window) && wcscmp(kind, L"#32770") == 0 &&
-          (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0 &&
-          FindWindowW(nullptr, L"QV914 KEYBOARD") != window) {
-        menus.push_back(window);
-      }
-    }
-    std::sort(menus.begin(), menus.end(), [](HWND a, HWND b) {
-      RECT ra{}, rb{};
-      GetWindowRect(a, &ra);
-      GetWindowRect(b, &rb);
-      return ra.left < rb.left;
-    });
-    return menus;
-  }
-  static POINT MenuItemCentre(HWND menu, int item) {
-    constexpr int kMenuRowHeight = 32;  // LIST_FUNC ITEM_HEIGHT
-    RECT area{};
-    GetWindowRect(menu, &area);
-    return {area.left + 60, area.top + item * kMenuRowHeight + kMenuRowHeight / 2};
+    return ProgramMenus(config_.Id(), window_, FindWindowW(nullptr, L"QV914 KEYBOARD"));
   }
 
   // On the button page: button 4's menu, MACRO, the first macro; back to the macro page.
   void GiveButton4TheFirstMacro() {
     const int commits = mouse_.State().storeCount;
-    const Placement set = ParsePlacement(Layout().LookupText(u"BUTTON_SETTING", u"BUTTON_BTN_SET_4"));
-    HWND buttonPage = nullptr;
-    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (WindowText(child).starts_with(u"Buttons:")) buttonPage = child;
-    }
+    const HWND buttonPage = FindPage(window_, u"Buttons:");
     ASSERT_NE(buttonPage, nullptr);
-    const bool shown = ShowTab(u"BUTTON_CPI_SET", buttonPage);  // the tab of the button page
+    const bool shown = ShowTab(window_, u"BUTTON_CPI_SET", buttonPage);  // the tab of the button page
     if (!shown) SaveScreen(u"failed_button_tab");
     ASSERT_TRUE(shown);
-    POINT row{(set.left + set.right) / 2, (set.top + set.bottom) / 2};
-    ClientToScreen(buttonPage, &row);
-    ClickAt(row);
+    ClickAt(ControlCentre(buttonPage, u"BUTTON_SETTING", u"BUTTON_BTN_SET_4"));
     ASSERT_TRUE(WaitUntil([&] { return OpenMenus().size() == 1; }, 5s)) << "the function menu";
     MoveTo(MenuItemCentre(OpenMenus()[0], 2));  // MACRO
     ASSERT_TRUE(WaitUntil([&] { return OpenMenus().size() == 2; }, 5s)) << "the macros";
@@ -376,11 +241,8 @@ class MacroPageProgramTest : public ConfigProgramFixture {
     const bool stored = StoreFinished(commits);
     if (!stored) SaveScreen(u"failed_macro_assignment");
     ASSERT_TRUE(stored);
-    ASSERT_TRUE(ShowTab(u"BUTTON_SCRIPT_SET", page_));
+    ASSERT_TRUE(ShowTab(window_, u"BUTTON_SCRIPT_SET", page_));
   }
-
-  HWND window_ = nullptr;
-  HWND page_ = nullptr;
 };
 
 // The loop row cycles through the three loop types; a wait tool dropped on it gives the
@@ -704,7 +566,7 @@ TEST_F(MacroPageProgramTest, WaitEditorOnScreenKeysAndAClickedTool) {
   ASSERT_NE(keyboard, nullptr);
   ASSERT_TRUE(IsWindowVisible(keyboard));
   ClickAt(EventRow(1));  // A down selected: the key goes in after it
-  const Placement key = ParsePlacement(Layout().LookupText(u"KEYBOARD", u"BUTTON_39"));  // Q
+  const Placement key = LayoutPlacement(u"KEYBOARD", u"BUTTON_39");  // Q
   POINT centre{(key.left + key.right) / 2, (key.top + key.bottom) / 2};
   ClientToScreen(keyboard, &centre);
   ClickAt(centre);

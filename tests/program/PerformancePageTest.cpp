@@ -32,30 +32,10 @@ constexpr int kThumbWidth = 20;
 constexpr int kSliderX = 1000;
 constexpr int kSliderAngle = 1006;
 
-// Types the text as characters, as a keyboard with any layout would.
-void TypeText(std::u16string_view text) {
-  for (const char16_t character : text) {
-    INPUT inputs[2]{};
-    for (INPUT& input : inputs) {
-      input.type = INPUT_KEYBOARD;
-      input.ki.wScan = character;
-      input.ki.dwFlags = KEYEVENTF_UNICODE;
-    }
-    inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-    std::this_thread::sleep_for(5ms);
-  }
-}
+constexpr std::u16string_view kTitlePrefix = u"Performance:";
+constexpr std::u16string_view kSection = u"CPI_SETTING";
 
-const MarkupDoc& Layout() {
-  static MarkupDoc layout;
-  if (layout.Text().empty()) LoadDocument(layout, BuildProgramFolder() + u"Skins\\1920x1080\\Buttons.xml");
-  return layout;
-}
-
-Placement PagePlacement(std::u16string_view key) {
-  return ParsePlacement(const_cast<MarkupDoc&>(Layout()).LookupText(u"CPI_SETTING", key));
-}
+Placement PagePlacement(std::u16string_view key) { return LayoutPlacement(kSection, key); }
 
 class PerformancePageTest : public ConfigProgramFixture {
  protected:
@@ -72,39 +52,10 @@ class PerformancePageTest : public ConfigProgramFixture {
 
   // Starts the program, answers the firmware tip, waits for the greeting and shows the
   // performance page.
-  void StartOnPerformancePage() {
-    window_ = StartConfig();
-    ASSERT_NE(window_, nullptr);
-    ASSERT_NO_FATAL_FAILURE(AcceptFirmwareTip());
-    ASSERT_TRUE(WaitUntil([&] { return FindPage() && WindowText(page_).find(u"Connected") != std::u16string::npos; },
-                          20s));
-    const Placement tab = ParsePlacement(const_cast<MarkupDoc&>(Layout()).LookupText(u"MAIN", u"BUTTON_BTN_SET"));
-    POINT centre{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
-    ClientToScreen(window_, &centre);
-    ClickAt(centre);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(page_) != FALSE; }, 5s));
-    SetForegroundWindow(window_);
-    mouse_.ClearLog();
-  }
+  void StartOnPerformancePage() { StartOnPage(kTitlePrefix, u"BUTTON_BTN_SET", 1, 5s); }
 
-  bool FindPage() {
-    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (WindowText(child).starts_with(u"Performance:")) page_ = child;
-    }
-    return page_ != nullptr;
-  }
-
-  POINT Centre(std::u16string_view key) const {
-    const Placement placement = PagePlacement(key);
-    POINT centre{(placement.left + placement.right) / 2, (placement.top + placement.bottom) / 2};
-    ClientToScreen(page_, &centre);
-    return centre;
-  }
-  HWND Control(std::u16string_view key) const {
-    POINT point = Centre(key);
-    ScreenToClient(page_, &point);
-    return ChildWindowFromPointEx(page_, point, CWP_SKIPINVISIBLE);
-  }
+  POINT Centre(std::u16string_view key) const { return ControlCentre(page_, kSection, key); }
+  HWND Control(std::u16string_view key) const { return ControlAt(page_, kSection, key); }
   std::u16string Shown(std::u16string_view key) const { return WindowText(Control(key)); }
   bool WaitForShown(std::u16string_view key, std::u16string_view text) const {
     return WaitUntil([&] { return Shown(key) == text; }, 5s);
@@ -130,42 +81,6 @@ class PerformancePageTest : public ConfigProgramFixture {
   std::array<std::uint8_t, 10> Sensor() const { return mouse_.State().working.profiles[0].sensor; }
   std::array<std::uint8_t, 10> StoredSensor() const { return mouse_.State().committed.profiles[0].sensor; }
 
-  // The file dialog with this title: types the name into it and confirms; true once it
-  // has closed. A question before overwriting a file is answered Yes.
-  static bool AnswerFileDialog(std::u16string_view title, const std::u16string& file) {
-    const HWND dialog = WaitForWindow(title, 10s);
-    if (dialog == nullptr) return false;
-    SetForegroundWindow(dialog);
-    std::this_thread::sleep_for(300ms);
-    PressKey(VK_END);
-    for (int i = 0; i < 8; ++i) PressKey(VK_BACK);
-    TypeText(file);
-    PressKey(VK_RETURN);
-    return WaitUntil(
-        [&] {
-          if (const HWND question = QuestionOf(dialog)) PostMessageW(question, WM_COMMAND, IDYES, 0);
-          return !IsWindow(dialog);
-        },
-        10s);
-  }
-
-  // A Yes/No question the dialog owns (the one before a file is overwritten).
-  static HWND QuestionOf(HWND dialog) {
-    struct Search {
-      HWND owner;
-      HWND found = nullptr;
-    } search{dialog};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(data);
-          if (GetWindow(window, GW_OWNER) != s->owner || GetDlgItem(window, IDYES) == nullptr) return TRUE;
-          s->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-
   // BUTTON_BACKUP, the file name typed into the save dialog, and the backup written.
   void BackUpThroughTheDialog(const std::u16string& file) {
     ClickAt(Centre(u"BUTTON_BACKUP"));
@@ -174,17 +89,7 @@ class PerformancePageTest : public ConfigProgramFixture {
   }
 
   // The message box the program shows for a problem: its text, once it has been closed.
-  static std::u16string TakeProblem() {
-    const HWND box = WaitForWindow(kWarningCaption, 10s);
-    if (box == nullptr) return {};
-    const std::u16string text = MessageBoxText(box);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    WaitForNoWindow(kWarningCaption);
-    return text;
-  }
-
-  HWND window_ = nullptr;
-  HWND page_ = nullptr;
+  static std::u16string TakeProblem() { return AnsweredMessage(IDOK, 10s); }
 };
 
 // A two-second drag of SLIDER_X to 15 on a stage whose axes move together sets both, and

@@ -16,11 +16,15 @@ inline void MoveTo(POINT screen) {
   SendInput(1, &input, sizeof input);
 }
 
-// Presses or releases the left button where the pointer is.
-inline void MouseButton(bool down) {
+// Presses or releases the left (or right) button where the pointer is.
+inline void MouseButton(bool down, bool right = false) {
   INPUT input{};
   input.type = INPUT_MOUSE;
-  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  if (right) {
+    input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+  } else {
+    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  }
   SendInput(1, &input, sizeof input);
 }
 
