@@ -346,7 +346,9 @@ TEST_F(ConfigProgramTest, EachTabShowsItsPage) {
       EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(pages.*tab.page) != FALSE; }, 5s)) << win32::Wide(
           std::u16string(tab.name));
       for (HWND page : {pages.performance, pages.macros, pages.buttons}) {
-        if (page != pages.*tab.page) EXPECT_FALSE(IsWindowVisible(page));
+        if (page != pages.*tab.page) {
+          EXPECT_FALSE(IsWindowVisible(page));
+        }
       }
       MoveTo({5, 1075});  // no hover left on the tab
       std::this_thread::sleep_for(300ms);
