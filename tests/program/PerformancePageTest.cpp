@@ -135,8 +135,14 @@ TEST_F(PerformancePageTest, SeparateAxesOffTakesXForBoth) {
     }
   });
   ASSERT_NO_FATAL_FAILURE(StartOnPerformancePage());
-  ClickAt(Centre(u"BUTTON_CPI_2"));
-  EXPECT_TRUE(WaitUntil([&] { return Sensor()[0] == 1; }, 5s)) << "stage 2 selected at once";
+  // The first click after the start can reach the window before Wine has made it the
+  // active one; as on the tabs, it is given a second chance.
+  bool selected = false;
+  for (int attempt = 0; attempt < 2 && !selected; ++attempt) {
+    ClickAt(Centre(u"BUTTON_CPI_2"));
+    selected = WaitUntil([&] { return Sensor()[0] == 1; }, 5s);
+  }
+  EXPECT_TRUE(selected) << "stage 2 selected";
   EXPECT_TRUE(WaitForShown(u"BUTTON_CPI_2_X", u"X:  1600"));
   EXPECT_TRUE(WaitForShown(u"BUTTON_CPI_2_Y", u"Y:  3000"));
   MoveTo({5, 1075});
