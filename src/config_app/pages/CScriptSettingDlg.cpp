@@ -338,7 +338,6 @@ void CScriptSettingDlg::RefreshSlotList() {
   const int selected = slots_.Selected();
   // The gauge is counted from the files the list has just read.
   usedSlotSet_ = FillSlotList(slots_, Skin().language, session_->profiles, macroText_);
-  usedSlots_ = static_cast<int>(usedSlotSet_.count());
   slots_.SelectItem(selected >= 0 ? selected : 0, false);
   InvalidateGauge();
 }
@@ -351,7 +350,6 @@ void CScriptSettingDlg::UpdateSlotRow(int slot) {
   slots_.SetItemText(slot, SlotRowText(Skin().language, record.name, slot, events,
                                        SlotProfileMask(session_->profiles, slot)));
   usedSlotSet_[static_cast<std::size_t>(slot)] = events > 0;
-  usedSlots_ = static_cast<int>(usedSlotSet_.count());
   InvalidateGauge();
 }
 
@@ -362,7 +360,6 @@ void CScriptSettingDlg::CountUsedSlots() {
     LoadSlot(slot, record, macroText_);
     usedSlotSet_[static_cast<std::size_t>(slot)] = CountDeviceEvents(record) > 0;
   }
-  usedSlots_ = static_cast<int>(usedSlotSet_.count());
   InvalidateGauge();
 }
 
@@ -423,12 +420,13 @@ void CScriptSettingDlg::DrawOverlay(HDC surface) {
 
 void CScriptSettingDlg::DrawGauge(HDC surface) const {
   MarkupDoc& layout = Skin().layout;
+  const int usedSlots = static_cast<int>(usedSlotSet_.count());
   const Placement bar = ParsePlacement(layout.LookupText(kSection, u"MEMORY_USED"));
   if (bar.Width() > 0) {
-    const RECT used{bar.left, bar.top, bar.left + bar.Width() * usedSlots_ / kSlotCount, bar.bottom};
+    const RECT used{bar.left, bar.top, bar.left + bar.Width() * usedSlots / kSlotCount, bar.bottom};
     FillRect(surface, &used, gaugeBrush_.get());
   }
-  const double usedShare = usedSlots_ * 100.0 / kSlotCount;
+  const double usedShare = usedSlots * 100.0 / kSlotCount;
   const struct {
     std::u16string_view key;
     double percent;

@@ -151,7 +151,6 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   std::unique_ptr<MacroRecorder> recorder_;
   std::u16string macroText_;
   UsedSlots usedSlotSet_;
-  int usedSlots_ = 0;
   // Slots whose store the mouse left before it had taken them; sent again when it returns.
   UsedSlots slotsToResend_;
   bool resending_ = false;
