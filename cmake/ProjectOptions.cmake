@@ -22,6 +22,7 @@ endif()
 
 if(VESPERA_FUZZ)
   target_compile_options(vespera_options INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/coverage_ignore.txt)
   target_link_options(vespera_options INTERFACE -fsanitize=address,undefined)
 endif()

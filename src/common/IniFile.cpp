@@ -7,13 +7,6 @@
 
 namespace vespera {
 
-namespace {
-
-// Larger files are not settings files: they read as empty, as a failed read does.
-constexpr std::uint64_t kMaxSnapshotBytes = 256 << 20;
-
-}  // namespace
-
 bool IniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view text) const {
   const KeyText keys[] = {{key, std::u16string(text)}};
   return WriteStrings(section, keys);
@@ -26,7 +19,7 @@ bool IniFile::WriteInt(std::u16string_view section, std::u16string_view key, int
 
 IniSnapshot::IniSnapshot(const IniFile& file) {
   FileWriteQueue::WaitFor(file.Path());
-  const WholeFile whole = ReadWholeFile(file.Path(), kMaxSnapshotBytes);
+  const WholeFile whole = ReadWholeFile(file.Path(), kMaxProfileFileBytes);
   if (whole.read) document_ = ProfileDocument::FromBytes(whole.bytes);
 }
 

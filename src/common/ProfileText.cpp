@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace vespera {
 
@@ -37,10 +39,15 @@ char EncodeCp1252(char16_t unit) {
 
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   std::u16string text(bytes.size() / 2 + bytes.size() % 2, u'\0');
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto first = static_cast<unsigned char>(bytes[i]);
-    const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    text[i / 2] = bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+  if (bigEndian == (std::endian::native == std::endian::big)) {
+    // Already in this machine's order: a copy (a settings file is read at every start).
+    std::memcpy(text.data(), bytes.data(), bytes.size() - bytes.size() % 2);
+  } else {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const auto first = static_cast<unsigned char>(bytes[i]);
+      const auto second = static_cast<unsigned char>(bytes[i + 1]);
+      text[i / 2] = bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+    }
   }
   if (bytes.size() % 2) text.back() = static_cast<unsigned char>(bytes.back());
   return text;
@@ -179,7 +186,15 @@ int ParseLeadingInteger(std::u16string_view text) {
   return static_cast<int>(negative ? 0u - total : total);
 }
 
-int HexValue(char16_t c) { return DigitValue(c, 16); }
+// The hex digits' values by unit, -1 for every other unit below 128: one look-up per digit
+// of a struct value, which runs to thousands of digits.
+constexpr std::array<std::int8_t, 128> kHexValues = [] {
+  std::array<std::int8_t, 128> values{};
+  for (std::size_t c = 0; c < values.size(); ++c) values[c] = static_cast<std::int8_t>(DigitValue(char16_t(c), 16));
+  return values;
+}();
+
+int HexValue(char16_t c) { return c < kHexValues.size() ? kHexValues[c] : -1; }
 
 size_t FindLineBreak(std::u16string_view text, size_t start) {
   const auto found =
@@ -331,18 +346,16 @@ int ProfileIntResult(const std::optional<std::u16string>& stored, int defaultVal
 
 std::u16string EncodeProfileStruct(std::span<const std::uint8_t> bytes) {
   constexpr char16_t kHex[] = u"0123456789ABCDEF";
-  std::u16string text;
-  text.reserve(bytes.size() * 2 + 2);
+  std::u16string text(bytes.size() * 2 + 2, u'0');
+  char16_t* out = text.data();
   unsigned sum = 0;
-  const auto appendByte = [&](unsigned byte) {
-    text.push_back(kHex[byte >> 4]);
-    text.push_back(kHex[byte & 0xF]);
-  };
   for (const std::uint8_t byte : bytes) {
-    appendByte(byte);
+    *out++ = kHex[byte >> 4];
+    *out++ = kHex[byte & 0xF];
     sum += byte;
   }
-  appendByte(sum & 0xFF);
+  out[0] = kHex[(sum >> 4) & 0xF];
+  out[1] = kHex[sum & 0xF];
   return text;
 }
 
@@ -350,15 +363,18 @@ bool DecodeProfileStruct(std::u16string_view text, std::span<std::uint8_t> buffe
   if (text.size() != buffer.size() * 2 + 2) return false;
   // Decoded aside in one pass: a value that fails leaves the buffer as it was.
   std::vector<std::uint8_t> bytes(buffer.size() + 1);
+  const char16_t* digit = text.data();
   unsigned sum = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const int high = HexValue(text[2 * i]);
-    const int low = HexValue(text[2 * i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
-    if (i < buffer.size()) sum += bytes[i];
+  for (std::uint8_t& byte : bytes) {
+    const int high = HexValue(digit[0]);
+    const int low = HexValue(digit[1]);
+    if ((high | low) < 0) return false;
+    byte = static_cast<std::uint8_t>(high << 4 | low);
+    sum += byte;
+    digit += 2;
   }
-  if ((sum & 0xFF) != bytes.back()) return false;
+  // The checksum byte came into the sum as well.
+  if (((sum - bytes.back()) & 0xFF) != bytes.back()) return false;
   std::copy(bytes.begin(), bytes.end() - 1, buffer.begin());
   return true;
 }

@@ -25,6 +25,10 @@
 
 namespace vespera {
 
+// Far beyond any settings file: a larger file is not read as one (it reads as a missing
+// file does) and a write to it fails rather than load it whole.
+constexpr std::uint64_t kMaxProfileFileBytes = 256 << 20;
+
 enum class ProfileEncoding { Utf16Le, Utf16Be, Utf8, Ansi };
 
 class ProfileDocument {

@@ -1,5 +1,7 @@
 #include "common/TextUtf.h"
 
+#include <bit>
+
 namespace vespera {
 
 namespace {
@@ -60,6 +62,10 @@ void AppendCodePoint(std::u16string& out, char32_t codePoint) {
 }
 
 void AppendUtf16Bytes(std::string& bytes, std::u16string_view text, bool bigEndian) {
+  if (bigEndian == (std::endian::native == std::endian::big)) {
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    return;
+  }
   bytes.reserve(bytes.size() + text.size() * 2);
   for (const char16_t unit : text) {
     const char high = static_cast<char>(unit >> 8);

@@ -22,16 +22,15 @@ std::u16string Decimal(int value) {
 
 constexpr std::u16string_view kAbsent = u"\uFFFF";
 
-bool HasKey(const IniFile& file, const std::u16string& section, std::u16string_view key) {
+bool HasKey(const IniSnapshot& file, const std::u16string& section, std::u16string_view key) {
   return file.ReadString(section, key, kAbsent) != kAbsent;
 }
 
 // A profile from the file; a name, link or selected stage the file lacks keeps the
 // record's value, as every other value does.
-void LoadProfileKeepingAbsentValues(const std::u16string& path, ProfileRecord& record, const std::u16string& prefix) {
+void LoadProfileKeepingAbsentValues(const IniSnapshot& file, ProfileRecord& record, const std::u16string& prefix) {
   const ProfileRecord before = record;
-  LoadProfile(path, record, prefix);
-  const IniFile file(path);
+  LoadProfile(file, record, prefix);
   const std::u16string names = prefix + u"NAME";
   if (!HasKey(file, names, u"PROFILE_NAME")) record.name = before.name;
   if (!HasKey(file, names, u"LINK_NAME")) record.linkName = before.linkName;
@@ -68,30 +67,31 @@ void SaveAllToFileLater(const ProfileSet& profiles, std::u16string_view macroTex
   });
 }
 
-void LoadBackupProfiles(const std::u16string& path, ProfileSet& profiles) {
+void LoadBackupProfiles(const IniSnapshot& backup, ProfileSet& profiles) {
   for (int p = 0; p < kProfileCount; ++p) {
     ProfileRecord& profile = profiles.profiles[p];
-    LoadProfileKeepingAbsentValues(path, profile, ProfilePrefix(p));
+    LoadProfileKeepingAbsentValues(backup, profile, ProfilePrefix(p));
     ResetProfile(profile, false);
   }
 }
 
-void LoadBackupMacro(const std::u16string& path, int slot, MacroRecord& record) {
-  record = MacroRecord{};
-  LoadMacroFile(record, path, false, SlotPrefix(slot));
+void LoadBackupMacro(const IniSnapshot& backup, int slot, MacroRecord& record) {
+  LoadMacroRecord(backup, record, SlotPrefix(slot));
 }
 
 bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::uintptr_t pageWindow) {
   FileWriteQueue::WaitFor(path);
   if (!platform::FileExists(path)) return false;
-  LoadBackupProfiles(path, session.profiles);
+  // One reading of the file for its 5 profiles and 55 slots.
+  const IniSnapshot backup{IniFile(path)};
+  LoadBackupProfiles(backup, session.profiles);
   session.host.DispatchOnePendingMessage();
   session.host.Wait(1);
   session.host.ShowProgress();
   MacroRecord record;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     session.host.SetProgress(100 * slot / kSlotCount);
-    LoadBackupMacro(path, slot, record);
+    LoadBackupMacro(backup, slot, record);
     StoreSlot(session, record, slot, false);
   }
   session.host.PostToMainWindow(kSelectProfileMessage, static_cast<std::uintptr_t>(-1), 0);

@@ -2,6 +2,7 @@
 // Backup files ("All.prf" in the data folder and the user's ".mbf" files): all five
 // profiles under the section prefixes P1_..P5_ and all 55 macro slots under 1_..55_, in the
 // profile-file and macro-file formats.
+#include "common/IniFile.h"
 #include "settings/MacroModel.h"
 #include "settings/SettingsHost.h"
 
@@ -21,11 +22,12 @@ bool SaveAllToFile(SettingsSession& session, const std::u16string& path);
 // read when the write runs, after every write posted before it.
 void SaveAllToFileLater(const ProfileSet& profiles, std::u16string_view macroText, const std::u16string& path);
 
-// The two reads of a restore. The five profiles: each is loaded over the record it had (a
-// value the file lacks keeps the record's), then out-of-range values become defaults.
-void LoadBackupProfiles(const std::u16string& path, ProfileSet& profiles);
+// The two reads of a restore, from the backup file read once. The five profiles: each is
+// loaded over the record it had (a value the file lacks keeps the record's), then
+// out-of-range values become defaults.
+void LoadBackupProfiles(const IniSnapshot& backup, ProfileSet& profiles);
 // One slot's macro (0 to 54), empty when the file lacks its sections.
-void LoadBackupMacro(const std::u16string& path, int slot, MacroRecord& record);
+void LoadBackupMacro(const IniSnapshot& backup, int slot, MacroRecord& record);
 
 // Reads the profiles and every slot as the two functions above do, stores each slot with
 // StoreSlot, then posts kSelectProfileMessage (-1, 0) and kApplyProfilesMessage

@@ -6,6 +6,7 @@
 #include "settings/KeyCodes.h"
 #include "settings/MacroFiles.h"
 #include "settings/MacroModel.h"
+#include "settings/MacroTransfer.h"
 #include "settings/PerformanceBlocks.h"
 
 #include <algorithm>
@@ -28,13 +29,11 @@ bool IsWheelStep(std::uint16_t code) {
   return code == function::kScrollUp || code == function::kScrollDown;
 }
 
-int SendMacro(CUSBDriver& driver, int button, int macroNumber, std::u16string_view macroText) {
-  MacroRecord record;
-  LoadSlot(macroNumber - 1, record, macroText);
-  record.name = std::u16string(1, static_cast<char16_t>(macroNumber));
-  return WriteSlot(driver, static_cast<std::uint16_t>(button), NameFieldBytes(record.name),
-                   kButtonSlotCodes[button], PlayModeOfLoopType(record.loopType),
-                   EncodeDeviceEvents(record));
+// The button's slot plays the macro; its name header carries the macro's number.
+int SendMacro(CUSBDriver& driver, int button, int macroNumber, const DeviceMacro& macro) {
+  const std::u16string name(1, static_cast<char16_t>(macroNumber));
+  return WriteSlot(driver, static_cast<std::uint16_t>(button), NameFieldBytes(name), kButtonSlotCodes[button],
+                   macro.playMode, macro.events);
 }
 
 // The one report of a wheel step's slot: the step, the end event, then unused entries.
@@ -113,17 +112,35 @@ void ApplyKeyFunction(int button, std::uint16_t deviceCode, std::uint8_t flags, 
   }
 }
 
-int WriteButton(CUSBDriver& driver, int button, ProfileRecord& record, bool clearFirst,
-                std::u16string_view macroText) {
+namespace {
+
+// WriteButton, with the macro of a slot the button plays from slotMacro(macro number).
+template <typename SlotMacro>
+int WriteButtonWith(CUSBDriver& driver, int button, ProfileRecord& record, bool clearFirst, SlotMacro slotMacro) {
   if (button < 0 || button >= kButtonCount) return 1;
   ButtonAssignment& assignment = record.buttons[button];
   if (button == kProfileCycleButton) assignment.SetFunctionCode(function::kProfileCycleAdd);
   int result = clearFirst ? ClearSlot(driver, static_cast<std::uint16_t>(button)) : 0;
 
   const std::uint16_t code = assignment.FunctionCode();
-  if (const int macro = MacroNumberOf(code)) return result | SendMacro(driver, button, macro, macroText);
+  if (const int macro = MacroNumberOf(code)) return result | SendMacro(driver, button, macro, slotMacro(macro));
   if (IsWheelStep(code)) return result | SendWheelStep(driver, button, code);
   return result | driver.SetKeyFunction(kButtonSlotCodes[button], DeviceCodeToSend(button, assignment));
+}
+
+}  // namespace
+
+int WriteButton(CUSBDriver& driver, int button, ProfileRecord& record, bool clearFirst,
+                std::u16string_view macroText) {
+  return WriteButtonWith(driver, button, record, clearFirst, [macroText](int macroNumber) {
+    MacroRecord macro;
+    LoadSlot(macroNumber - 1, macro, macroText);
+    return EncodeForDevice(macro);
+  });
+}
+
+int WriteButton(CUSBDriver& driver, int button, ProfileRecord& record, bool clearFirst, const DeviceMacro& slotMacro) {
+  return WriteButtonWith(driver, button, record, clearFirst, [&slotMacro](int) -> const DeviceMacro& { return slotMacro; });
 }
 
 std::uint8_t WheelRemapFlags(const ProfileRecord& record) {

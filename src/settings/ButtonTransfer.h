@@ -1,6 +1,7 @@
 #pragma once
 // A profile's nine buttons to and from the profile active on the mouse.
 #include "device/CUSBDriver.h"
+#include "settings/MacroTransfer.h"
 #include "settings/ProfileModel.h"
 
 #include <array>
@@ -14,6 +15,9 @@ namespace vespera {
 // The OR of the command results; 0 = success.
 int WriteButton(CUSBDriver& driver, int button, ProfileRecord& record, bool clearFirst,
                 std::u16string_view macroText);
+// The same for a button of a slot whose macro the caller has encoded: a button that plays
+// a slot sends slotMacro's play mode and events, without reading or encoding a slot file.
+int WriteButton(CUSBDriver& driver, int button, ProfileRecord& record, bool clearFirst, const DeviceMacro& slotMacro);
 // All nine buttons, then the wheel remap flags. Every button that plays neither a macro
 // nor a wheel step has its slot cleared first, so a macro the mouse held for it stops.
 int WriteAllButtons(CUSBDriver& driver, ProfileRecord& record, std::u16string_view macroText);

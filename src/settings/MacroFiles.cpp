@@ -53,16 +53,19 @@ bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u
 bool LoadMacroFile(MacroRecord& record, const std::u16string& path, bool nameFromFileName,
                    std::u16string_view prefix) {
   // One reading of the file for its four keys: the slot list reads 55 files in a row.
-  const IniSnapshot file{IniFile(path)};
+  LoadMacroRecord(IniSnapshot(IniFile(path)), record, prefix);
+  if (nameFromFileName) record.name = FitNameField(FileTitle(path));
+  return true;
+}
+
+void LoadMacroRecord(const IniSnapshot& file, MacroRecord& record, std::u16string_view prefix) {
   const std::u16string section = MacroSection(prefix);
-  record.name = FitNameField(nameFromFileName ? FileTitle(path) : file.ReadString(section, u"NAME", u""));
+  record.name = FitNameField(file.ReadString(section, u"NAME", u""));
   record.loopType = static_cast<std::uint8_t>(file.ReadInt(section, u"LOOP_TYPE", 0));
   record.repeatCount = static_cast<std::uint8_t>(file.ReadInt(section, u"REPEAT_TIME", 0));
-  record.events.fill(MacroEvent{});
   MacroEventBlock bytes{};
-  if (file.ReadStruct(section, u"KEY_INFO", bytes)) record.events = EventsFromBytes(bytes);
+  record.events = file.ReadStruct(section, u"KEY_INFO", bytes) ? EventsFromBytes(bytes) : decltype(record.events){};
   NormalizeMacroRecord(record);
-  return true;
 }
 
 void SaveProfileMacro(const MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText) {

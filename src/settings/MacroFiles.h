@@ -26,6 +26,8 @@ void AddMacroWrites(std::vector<IniFile::SectionKeyText>& writes, const MacroRec
 // gives an empty record. The record comes back into range (NormalizeMacroRecord). True.
 bool LoadMacroFile(MacroRecord& record, const std::u16string& path, bool nameFromFileName,
                    std::u16string_view prefix);
+// The same from a file read once (the name from the file), for a file that holds several.
+void LoadMacroRecord(const IniSnapshot& file, MacroRecord& record, std::u16string_view prefix);
 
 void SaveProfileMacro(const MacroRecord& record, int group, int deviceIndex, std::u16string_view macroText);
 // The same save, posted to the FileWriteQueue.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 namespace vespera {
 
@@ -188,19 +190,16 @@ std::array<std::uint8_t, 2 * kNameFieldUnits> NameFieldBytes(const std::u16strin
 
 void NormalizeMacroRecord(MacroRecord& record) {
   record.name = FitNameField(record.name);
-  bool ended = false;
-  for (MacroEvent& event : record.events) {
-    if (ended) {
-      event = MacroEvent{};
-      continue;
-    }
-    if (event.IsEnd()) {
-      ended = true;
-      event = MacroEvent{};
-      continue;
-    }
-    if (event.code != kMovementEvent && event.delay > kMaxMacroDelay) event.delay = kMaxMacroDelay;
+  auto& events = record.events;
+  const auto used = static_cast<std::size_t>(
+      std::find_if(events.begin(), events.end(), [](const MacroEvent& e) { return e.IsEnd(); }) - events.begin());
+  for (std::size_t i = 0; i < used; ++i) {
+    if (events[i].code != kMovementEvent && events[i].delay > kMaxMacroDelay) events[i].delay = kMaxMacroDelay;
   }
+  // Nothing after the end marker counts: the marker and the rest read as unused. Events
+  // are plain bytes, so one memset clears them (an event at a time costs a load of 55 slots).
+  static_assert(std::is_trivially_copyable_v<MacroEvent>);
+  std::memset(static_cast<void*>(events.data() + used), 0, (events.size() - used) * sizeof(MacroEvent));
 }
 
 int CountDeviceEvents(const MacroRecord& record, int eventLimit, int* eventsBeforeEnd) {

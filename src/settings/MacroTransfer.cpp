@@ -4,12 +4,19 @@
 
 namespace vespera {
 
+DeviceMacro EncodeForDevice(const MacroRecord& record) {
+  return {NameFieldBytes(record.name), PlayModeOfLoopType(record.loopType), EncodeDeviceEvents(record)};
+}
+
 int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t functionCode,
                   const MacroRecord& record) {
-  const auto name = NameFieldBytes(record.name);
-  const std::vector<DeviceEventBytes> events = EncodeDeviceEvents(record);
-  WriteSlot(driver, deviceIndex, name, static_cast<std::uint16_t>(functionCode & 0x3FF),
-            PlayModeOfLoopType(record.loopType), events);
+  return DownloadMacro(driver, deviceIndex, functionCode, EncodeForDevice(record));
+}
+
+int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t functionCode,
+                  const DeviceMacro& macro) {
+  WriteSlot(driver, deviceIndex, macro.name, static_cast<std::uint16_t>(functionCode & 0x3FF), macro.playMode,
+            macro.events);
   return 1;
 }
 

@@ -5,15 +5,28 @@
 #include "device/SlotTransfer.h"
 #include "settings/MacroModel.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vespera {
+
+// A macro as a slot of the mouse takes it: the name field, the play mode of its loop type
+// and its events (EncodeDeviceEvents). Encoded once where several slots take one macro.
+struct DeviceMacro {
+  std::array<std::uint8_t, 2 * kNameFieldUnits> name{};
+  std::uint8_t playMode = 0;
+  std::vector<DeviceEventBytes> events;
+};
+DeviceMacro EncodeForDevice(const MacroRecord& record);
 
 // Name header, binding with the play mode, then the encoded events (EncodeDeviceEvents)
 // in packets of 15. Always 1: the results of the commands are not checked.
 int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t functionCode,
                   const MacroRecord& record);
+int DownloadMacro(CUSBDriver& driver, std::uint16_t deviceIndex, std::uint16_t functionCode,
+                  const DeviceMacro& macro);
 
 // Reads the macro of a physical button (device index 0..8) of the profile active on the
 // mouse, keeps it as the slot file SaveProfileMacro(record, profile, buttonIndex) when every

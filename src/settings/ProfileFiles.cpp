@@ -32,7 +32,11 @@ std::u16string ConfigFilePath() { return DataFolder() + u"config.ini"; }
 std::u16string ProfileFilePath(int index) { return FormatText(u"%sProfile%d%s", DataFolder(), index, u".Prf"); }
 
 void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16string_view prefix) {
-  const IniFile file(path);
+  // One reading of the file for its fifteen keys.
+  LoadProfile(IniSnapshot(IniFile(path)), record, prefix);
+}
+
+void LoadProfile(const IniSnapshot& file, ProfileRecord& record, std::u16string_view prefix) {
   const std::u16string nameSection = Section(prefix, u"NAME");
   record.name = FitNameField(file.ReadString(nameSection, u"PROFILE_NAME", u""));
   record.linkName = FitNameField(file.ReadString(nameSection, u"LINK_NAME", u""));

@@ -20,6 +20,8 @@ std::u16string ProfileFilePath(int index);
 // Loading keeps the bytes a record held for every value that is absent, of the wrong
 // length or with a wrong checksum; names are cut to the 259 units of their field.
 void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16string_view prefix);
+// The same from a file read once, for a file that holds several records.
+void LoadProfile(const IniSnapshot& file, ProfileRecord& record, std::u16string_view prefix);
 void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix);
 // What SaveProfile writes, in its order, for a caller that writes many records at once.
 void AddProfileWrites(std::vector<IniFile::SectionKeyText>& writes, const ProfileRecord& record,

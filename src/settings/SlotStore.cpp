@@ -40,7 +40,7 @@ class SlotStoreRun {
 
   // Every button that plays the slot is sent again; an emptied slot gives them back their
   // defaults, and their slots on the mouse are cleared so the old macro stops playing.
-  void ResendButtons(int slot, bool emptied) {
+  void ResendButtons(int slot, const DeviceMacro& macro, bool emptied) {
     const std::uint16_t code = static_cast<std::uint16_t>(function::kMacroBase + 1 + slot);
     for (int p = 0; p < kProfileCount; ++p) {
       ProfileRecord& profile = session_.profiles.profiles[p];
@@ -52,7 +52,7 @@ class SlotStoreRun {
           session_.driver.StoreSettings();
           Select(p);
         }
-        WriteButton(session_.driver, b, profile, emptied, session_.macroText);
+        WriteButton(session_.driver, b, profile, emptied, macro);
         Progress((5 + 9 * p + b) * 2);
       }
       Progress(28 + 18 * p);
@@ -88,20 +88,28 @@ bool StoreSlot(SettingsSession& session, const MacroRecord& record, int slot, bo
   if (slot < 0 || slot >= kSlotCount) return false;
   const int group = slot / kSlotsPerGroup;
   const int deviceIndex = slot % kSlotsPerGroup + kFirstSlotDeviceIndex;
+  // The macro as the slot file will hold it, copied before a message dispatched meanwhile
+  // may change the caller's: the mouse's slot and every button that plays it get the same.
+  const MacroRecord stored = [&record] {
+    MacroRecord copy = record;
+    NormalizeMacroRecord(copy);
+    return copy;
+  }();
   SlotStoreRun run(session, showProgress);
   run.Begin();
   // The slot file is written while the mouse selects the slot's group and takes the
-  // macro, which keeps it longer than the file does. The buttons sent again read the file.
-  // The writer has its own copy: a message dispatched meanwhile may change the caller's.
+  // macro, which keeps it longer than the file does.
   std::future<bool> fileWritten = std::async(
       std::launch::async | std::launch::deferred,
-      [slotFile = SlotFilePath(group, deviceIndex, session.macroText), macro = record] {
-        return WriteFileBySwap(slotFile, [&](const std::u16string& temp) { SaveMacroFile(temp, macro, u""); });
+      [slotFile = SlotFilePath(group, deviceIndex, session.macroText), &stored] {
+        return WriteFileBySwap(slotFile, [&](const std::u16string& temp) { SaveMacroFile(temp, stored, u""); });
       });
+  // Encoded once for the slot and every button that plays it.
+  const DeviceMacro encoded = EncodeForDevice(stored);
   if (group != session.profiles.currentProfile) run.Select(group);
-  DownloadMacro(session.driver, static_cast<std::uint16_t>(deviceIndex), kSlotFunctionCode, record);
+  DownloadMacro(session.driver, static_cast<std::uint16_t>(deviceIndex), kSlotFunctionCode, encoded);
   fileWritten.get();
-  run.ResendButtons(slot, CountDeviceEvents(record) == 0);
+  run.ResendButtons(slot, encoded, CountDeviceEvents(stored) == 0);
   run.Finish();
   return true;
 }

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<std::string> ReadFileBytes(const std::u16string& path) {
-  WholeFile file = ReadWholeFile(path, kMaxSettingsFileBytes);
+  WholeFile file = ReadWholeFile(path, kMaxProfileFileBytes);
   if (!file.read) return std::nullopt;
   return std::move(file.bytes);
 }

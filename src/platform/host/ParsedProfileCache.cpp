@@ -41,7 +41,7 @@ std::shared_ptr<const ProfileDocument> ParsedProfileCache::Read(const std::u16st
   if (before) {
     if (auto kept = FindSettled(*before)) return kept;
   }
-  WholeFile file = ReadWholeFile(path, kMaxSettingsFileBytes);
+  WholeFile file = ReadWholeFile(path, kMaxProfileFileBytes);
   if (!file.read) return nullptr;
   std::shared_ptr<const ProfileDocument> document = FindSameBytes(file.bytes);
   if (!document) document = std::make_shared<const ProfileDocument>(ProfileDocument::FromBytes(file.bytes));

@@ -23,9 +23,6 @@
 
 namespace vespera {
 
-// Far beyond any settings file; a larger one reads as missing.
-constexpr std::uint64_t kMaxSettingsFileBytes = 256 << 20;
-
 class ParsedProfileCache {
  public:
   // The file parsed, from the cache when its identity is unchanged; nullptr when the file

@@ -34,9 +34,6 @@ void FlushProfileCache(const std::u16string& path) {
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, Wide(path));
 }
 
-// Larger files are not settings files: a write to one fails rather than load it whole.
-constexpr std::uint64_t kMaxDocumentBytes = 256 << 20;
-
 bool WriteWholeFile(const std::u16string& path, const std::string& bytes) {
   win32::UniqueFileHandle file(CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
                                            FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -96,7 +93,7 @@ bool IniFile::WriteAll(std::span<const SectionKeyText> writes) const {
   FileWriteQueue::WaitFor(path_);
   if (!PrepareForWrite(path_)) return false;
   FlushProfileCache(path_);
-  WholeFile file = ReadWholeFile(path_, kMaxDocumentBytes);
+  WholeFile file = ReadWholeFile(path_, kMaxProfileFileBytes);
   if (!file.read) return false;
   ProfileDocument document = ProfileDocument::FromBytes(file.bytes);
   bool changed = false;
