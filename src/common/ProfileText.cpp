@@ -344,36 +344,55 @@ int ProfileIntResult(const std::optional<std::u16string>& stored, int defaultVal
   return text.empty() ? defaultValue : ParseLeadingInteger(text);
 }
 
-std::u16string EncodeProfileStruct(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The two loops over the digits of a struct value (thousands for a macro). The fuzz build
+// leaves them out of its coverage feedback, which learns nothing from a compare per digit;
+// what the callers decide from their results stays in it.
+
+// Two digits per byte into out; the sum of the bytes.
+unsigned BytesToHexDigits(std::span<const std::uint8_t> bytes, char16_t* out) {
   constexpr char16_t kHex[] = u"0123456789ABCDEF";
-  std::u16string text(bytes.size() * 2 + 2, u'0');
-  char16_t* out = text.data();
   unsigned sum = 0;
   for (const std::uint8_t byte : bytes) {
     *out++ = kHex[byte >> 4];
     *out++ = kHex[byte & 0xF];
     sum += byte;
   }
-  out[0] = kHex[(sum >> 4) & 0xF];
-  out[1] = kHex[sum & 0xF];
+  return sum;
+}
+
+// Two digits per byte of out, with the sum of the bytes; false at the first unit that is
+// not a hex digit.
+bool HexDigitsToBytes(const char16_t* digits, std::span<std::uint8_t> out, unsigned& sum) {
+  sum = 0;
+  for (std::uint8_t& byte : out) {
+    const int high = HexValue(digits[0]);
+    const int low = HexValue(digits[1]);
+    if ((high | low) < 0) return false;
+    byte = static_cast<std::uint8_t>(high << 4 | low);
+    sum += byte;
+    digits += 2;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string EncodeProfileStruct(std::span<const std::uint8_t> bytes) {
+  std::u16string text(bytes.size() * 2 + 2, u'0');
+  const std::uint8_t sum[] = {static_cast<std::uint8_t>(BytesToHexDigits(bytes, text.data()))};
+  BytesToHexDigits(sum, text.data() + bytes.size() * 2);
   return text;
 }
 
 bool DecodeProfileStruct(std::u16string_view text, std::span<std::uint8_t> buffer) {
   if (text.size() != buffer.size() * 2 + 2) return false;
-  // Decoded aside in one pass: a value that fails leaves the buffer as it was.
+  // Decoded aside: a value that fails leaves the buffer as it was.
   std::vector<std::uint8_t> bytes(buffer.size() + 1);
-  const char16_t* digit = text.data();
   unsigned sum = 0;
-  for (std::uint8_t& byte : bytes) {
-    const int high = HexValue(digit[0]);
-    const int low = HexValue(digit[1]);
-    if ((high | low) < 0) return false;
-    byte = static_cast<std::uint8_t>(high << 4 | low);
-    sum += byte;
-    digit += 2;
-  }
-  // The checksum byte came into the sum as well.
+  if (!HexDigitsToBytes(text.data(), bytes, sum)) return false;
+  // The sum holds the checksum byte as well.
   if (((sum - bytes.back()) & 0xFF) != bytes.back()) return false;
   std::copy(bytes.begin(), bytes.end() - 1, buffer.begin());
   return true;

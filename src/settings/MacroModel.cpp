@@ -48,9 +48,8 @@ void AppendSteps(std::vector<DeviceEventBytes>& out, int value, std::uint8_t typ
   }
 }
 
-// The device events of one working event.
-std::vector<DeviceEventBytes> EncodeEvent(const MacroEvent& event) {
-  std::vector<DeviceEventBytes> out;
+// Appends the device events of one working event.
+void EncodeEvent(const MacroEvent& event, std::vector<DeviceEventBytes>& out) {
   const std::uint16_t word = DelayWord(event.delay);
   const std::uint8_t low = static_cast<std::uint8_t>(word);
   const std::uint8_t high = static_cast<std::uint8_t>(word >> 8);
@@ -58,7 +57,7 @@ std::vector<DeviceEventBytes> EncodeEvent(const MacroEvent& event) {
   for (const ButtonValue& button : kButtonValues) {
     if (button.eventCode == event.code) {
       out.push_back({button.deviceValue, pressOrRelease, low, high});
-      return out;
+      return;
     }
   }
   if (event.code == kWheelEvent) {
@@ -74,7 +73,6 @@ std::vector<DeviceEventBytes> EncodeEvent(const MacroEvent& event) {
       out.push_back({static_cast<std::uint8_t>(VkToUsage(vk)), pressOrRelease, low, high});
     }
   }
-  return out;
 }
 
 struct Decoded {
@@ -250,6 +248,7 @@ DeviceEventBytes WheelStepEvent(bool up, std::uint16_t delayWord) {
 std::vector<DeviceEventBytes> EncodeDeviceEvents(const MacroRecord& record) {
   // 1. Compaction.
   std::vector<MacroEvent> working;
+  working.reserve(record.events.size());
   for (const MacroEvent& event : record.events) {
     if (event.IsEnd()) break;
     if (event.code == kWaitEvent && !working.empty() && TakesFoldedWait(working.back())) {
@@ -264,11 +263,15 @@ std::vector<DeviceEventBytes> EncodeDeviceEvents(const MacroRecord& record) {
   }
   // 5. The first 200 working events, as long as they fit in front of the end event.
   std::vector<DeviceEventBytes> out;
+  out.reserve(kDeviceEventBuffer);
   const std::size_t encoded = std::min(working.size(), kMaxWorkingEvents);
   for (std::size_t i = 0; i < encoded; ++i) {
-    const std::vector<DeviceEventBytes> events = EncodeEvent(working[i]);
-    if (out.size() + events.size() > kDeviceEventBuffer - 1) break;
-    out.insert(out.end(), events.begin(), events.end());
+    const std::size_t before = out.size();
+    EncodeEvent(working[i], out);
+    if (out.size() > kDeviceEventBuffer - 1) {
+      out.resize(before);
+      break;
+    }
   }
   // 6. The last event waits at least 1 ms; the end event follows.
   if (!out.empty() && out.back()[2] == 0 && out.back()[3] == 0) out.back()[2] = 1;

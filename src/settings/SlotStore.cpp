@@ -98,9 +98,11 @@ bool StoreSlot(SettingsSession& session, const MacroRecord& record, int slot, bo
   SlotStoreRun run(session, showProgress);
   run.Begin();
   // The slot file is written while the mouse selects the slot's group and takes the
-  // macro, which keeps it longer than the file does.
+  // macro, which keeps it longer than the file does. Without a mouse that answers there
+  // is nothing to wait for meanwhile, and the file is written in this thread.
+  const bool mouseAnswers = session.driver.IsOpen() && !session.driver.StoppedAnswering();
   std::future<bool> fileWritten = std::async(
-      std::launch::async | std::launch::deferred,
+      mouseAnswers ? std::launch::async : std::launch::deferred,
       [slotFile = SlotFilePath(group, deviceIndex, session.macroText), &stored] {
         return WriteFileBySwap(slotFile, [&](const std::u16string& temp) { SaveMacroFile(temp, stored, u""); });
       });
