@@ -214,7 +214,8 @@ TEST(ProfileStruct, DecodesOnlyABlockOfTheRightSizeAndChecksum) {
   const Case cases[] = {
       {u"01020306", true},   {u"0a0b0c21", true},   {u"01020307", false},   {u"010206", false},
       {u"0102030406", false}, {u"010203066", false}, {u"01G20306", false},  {u"\"01020306\"", false},
-      {u"01 020306", false},  {u"", false},
+      {u"01 020306", false},  {u"", false},          {u"FFFEFDFA", true},    {u"FFFEFDFB", false},
+      {u"01\uFF120306", false},  // a fullwidth digit two is no hex digit
   };
   for (const auto& c : cases) {
     std::array<std::uint8_t, 3> buffer = {0xEE, 0xEE, 0xEE};
