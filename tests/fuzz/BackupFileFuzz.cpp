@@ -6,20 +6,6 @@
 #include "settings/BackupFiles.h"
 #include "settings/MacroFiles.h"
 
-#include <cstring>
-
-namespace {
-
-// As MacroRecord's ==, with the events compared as bytes (they have no padding): member by
-// member, 400 events in each of 55 slots would take much of an input's time.
-bool SameRecord(const vespera::MacroRecord& a, const vespera::MacroRecord& b) {
-  static_assert(sizeof(vespera::MacroEvent) == vespera::kMacroEventSize);
-  return a.loopType == b.loopType && a.repeatCount == b.repeatCount && a.name == b.name &&
-         std::memcmp(a.events.data(), b.events.data(), sizeof a.events) == 0;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   using namespace vespera;
   if (size > 1 << 20) return 0;
@@ -37,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     LoadBackupMacro(backup, slot, macro);
     MacroRecord normalized = macro;
     NormalizeMacroRecord(normalized);
-    fuzz::Require(SameRecord(normalized, macro) && macro.name.size() <= kMaxNameUnits);
+    fuzz::Require(fuzz::SameMacro(normalized, macro) && macro.name.size() <= kMaxNameUnits);
   }
   return 0;
 }

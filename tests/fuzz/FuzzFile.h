@@ -1,6 +1,6 @@
 #pragma once
 // The fuzz input as a file, for the loaders that read their files through IniFile: one file
-// per process, replaced for every input. The folder lies in memory (/dev/shm, a tmpfs) where
+// per process, replaced for every input. And the checks the targets share. The folder lies in memory (/dev/shm, a tmpfs) where
 // there is one, so the files every input writes, swaps and syncs never wait for a disk.
 //
 // Each input arrives as a new file (written beside, then renamed over the last), so it has an
@@ -10,9 +10,11 @@
 // whole file again.
 
 #include "platform/host/ParsedProfileCache.h"
+#include "settings/MacroModel.h"
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,6 +59,14 @@ inline std::u16string WriteInput(const std::string& name, const std::uint8_t* da
 
 inline void Require(bool condition) {
   if (!condition) std::abort();
+}
+
+// As MacroRecord's ==, with the events compared as bytes (they have no padding): member by
+// member, 400 events would take much of an input's time.
+inline bool SameMacro(const MacroRecord& a, const MacroRecord& b) {
+  static_assert(sizeof(MacroEvent) == kMacroEventSize);
+  return a.loopType == b.loopType && a.repeatCount == b.repeatCount && a.name == b.name &&
+         std::memcmp(a.events.data(), b.events.data(), sizeof a.events) == 0;
 }
 
 }  // namespace vespera::fuzz

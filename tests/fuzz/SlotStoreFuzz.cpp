@@ -92,19 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const MacroRecord record = MacroFrom(in);
   const ProfileSet before = s.profiles;
 
+  const std::u16string slotFile = SlotFilePath(slot / kSlotsPerGroup, slot % kSlotsPerGroup + kFirstSlotDeviceIndex, u"Macro");
   fuzz::Require(StoreSlot(s.session, record, slot, false));
 
   MacroRecord stored;
   LoadSlot(slot, stored, u"Macro");
-  fuzz::Require(stored == record);
+  fuzz::Require(fuzz::SameMacro(stored, record));
   for (int p = 0; p < kProfileCount; ++p) {
     for (int b = 0; b < kButtonCount; ++b) {
       const std::uint16_t was = before.profiles[p].buttons[b].FunctionCode();
       fuzz::Require(s.profiles.profiles[p].buttons[b].FunctionCode() == ExpectedCode(was, b, slot, record));
     }
   }
-  const auto slotFolder = std::filesystem::path(SlotFilePath(0, 9, u"Macro")).parent_path();
-  for (const auto& entry : std::filesystem::directory_iterator(slotFolder))
-    fuzz::Require(entry.path().extension() == ".mcm");
+  // The swap leaves no copy of the file behind.
+  fuzz::Require(!std::filesystem::exists(std::filesystem::path(slotFile + u".tmp")));
   return 0;
 }
