@@ -15,6 +15,14 @@ namespace {
 
 HWND FindServiceWindow() { return FindWindowW(nullptr, win32::Wide(std::u16string(kServiceWindowTitle))); }
 
+// The slot files and the macro folder are written into these from the first store on,
+// also on a first run without the service, which makes only the first two.
+void EnsureDataFolders() {
+  const std::u16string data(kDataFolderRelative);
+  EnsureDataFolder(data);
+  for (const char16_t* sub : {u"Macros\\", u"Profiles\\", u"MousePads\\"}) EnsureDataFolder(data + sub);
+}
+
 }  // namespace
 
 bool CConfigApp::InitInstance() {
@@ -23,6 +31,7 @@ bool CConfigApp::InitInstance() {
   const ConfigOptions options = ParseCommandLine(arguments_);
   SetDebugFlag(options.debug);
   if (DebugFlag()) DebugLog(u"App Init");
+  EnsureDataFolders();
   gdiplus_.emplace();
   PauseService();
   LoadSkinDocuments(ProgramFolder());

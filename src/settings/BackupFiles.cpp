@@ -41,7 +41,7 @@ std::u16string ProfilePrefix(int profile) { return u"P" + Decimal(profile + 1) +
 std::u16string SlotPrefix(int slot) { return Decimal(slot + 1) + u"_"; }
 
 // Every profile and slot in one write of the file.
-void WriteAll(const ProfileSet& profiles, std::u16string_view macroText, const std::u16string& path) {
+bool WriteAll(const ProfileSet& profiles, std::u16string_view macroText, const std::u16string& path) {
   std::vector<IniFile::SectionKeyText> writes;
   for (int p = 0; p < kProfileCount; ++p) AddProfileWrites(writes, profiles.profiles[p], ProfilePrefix(p));
   MacroRecord record;
@@ -50,7 +50,7 @@ void WriteAll(const ProfileSet& profiles, std::u16string_view macroText, const s
     LoadSlot(slot, record, macroText);
     AddMacroWrites(writes, record, SlotPrefix(slot));
   }
-  IniFile(path).WriteAll(writes);
+  return IniFile(path).WriteAll(writes);
 }
 
 }  // namespace
@@ -58,12 +58,12 @@ void WriteAll(const ProfileSet& profiles, std::u16string_view macroText, const s
 std::u16string AllSettingsFilePath() { return DataFolder() + u"All.prf"; }
 
 bool SaveAllToFile(SettingsSession& session, const std::u16string& path) {
-  return WriteFileBySwap(path, [&](const std::u16string& temp) { WriteAll(session.profiles, session.macroText, temp); });
+  return WriteFileBySwap(path, [&](const std::u16string& temp) { return WriteAll(session.profiles, session.macroText, temp); });
 }
 
 void SaveAllToFileLater(const ProfileSet& profiles, std::u16string_view macroText, const std::u16string& path) {
   FileWriteQueue::Post(path, [profiles, text = std::u16string(macroText), path] {
-    WriteFileBySwap(path, [&](const std::u16string& temp) { WriteAll(profiles, text, temp); });
+    WriteFileBySwap(path, [&](const std::u16string& temp) { return WriteAll(profiles, text, temp); });
   });
 }
 
@@ -89,14 +89,15 @@ bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::
   session.host.Wait(1);
   session.host.ShowProgress();
   MacroRecord record;
+  bool slotFilesWritten = true;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     session.host.SetProgress(100 * slot / kSlotCount);
     LoadBackupMacro(backup, slot, record);
-    StoreSlot(session, record, slot, false);
+    slotFilesWritten &= StoreSlot(session, record, slot, false);
   }
   session.host.PostToMainWindow(kSelectProfileMessage, static_cast<std::uintptr_t>(-1), 0);
   session.host.PostToMainWindow(kApplyProfilesMessage, pageWindow, 0);
-  return true;
+  return slotFilesWritten;
 }
 
 }  // namespace vespera

@@ -32,7 +32,8 @@ void LoadBackupMacro(const IniSnapshot& backup, int slot, MacroRecord& record);
 // Reads the profiles and every slot as the two functions above do, stores each slot with
 // StoreSlot, then posts kSelectProfileMessage (-1, 0) and kApplyProfilesMessage
 // (pageWindow, 0) to the main window, whose handling of the latter ends the progress window.
-// False, and nothing changed, when the file does not exist.
+// False, and nothing changed, when the file does not exist; false too, after everything
+// else was done, when a slot file could not be written.
 bool LoadAllFromFile(SettingsSession& session, const std::u16string& path, std::uintptr_t pageWindow);
 
 }  // namespace vespera

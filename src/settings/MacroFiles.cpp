@@ -46,8 +46,7 @@ void AddMacroWrites(std::vector<IniFile::SectionKeyText>& writes, const MacroRec
 bool SaveMacroFile(const std::u16string& path, const MacroRecord& record, std::u16string_view prefix) {
   std::vector<IniFile::SectionKeyText> writes;
   AddMacroWrites(writes, record, prefix);
-  IniFile(path).WriteAll(writes);
-  return true;
+  return IniFile(path).WriteAll(writes);
 }
 
 bool LoadMacroFile(MacroRecord& record, const std::u16string& path, bool nameFromFileName,

@@ -72,10 +72,10 @@ void AddProfileWrites(std::vector<IniFile::SectionKeyText>& writes, const Profil
   writes.push_back({Section(prefix, u"SETTING"), u"BASE", EncodeProfileStruct(record.base.bytes)});
 }
 
-void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix) {
+bool SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix) {
   std::vector<IniFile::SectionKeyText> writes;
   AddProfileWrites(writes, record, prefix);
-  IniFile(path).WriteAll(writes);
+  return IniFile(path).WriteAll(writes);
 }
 
 void LoadAllProfiles(ProfileSet& set) {
@@ -87,7 +87,7 @@ bool SaveAllProfiles(const ProfileSet& set) {
   bool written = IniFile(ConfigFilePath()).WriteInt(kSettingSection, kProfileKey, set.currentProfile);
   for (int i = 0; i < kProfileCount; ++i) {
     written &= WriteFileBySwap(ProfileFilePath(i), [&](const std::u16string& temp) {
-      SaveProfile(temp, set.profiles[i], u"");
+      return SaveProfile(temp, set.profiles[i], u"");
     });
   }
   return written;
@@ -98,7 +98,7 @@ void SaveAllProfilesLater(const ProfileSet& set) {
   for (int i = 0; i < kProfileCount; ++i) {
     const std::u16string path = ProfileFilePath(i);
     FileWriteQueue::Post(path, [path, record = set.profiles[i]] {
-      WriteFileBySwap(path, [&](const std::u16string& temp) { SaveProfile(temp, record, u""); });
+      WriteFileBySwap(path, [&](const std::u16string& temp) { return SaveProfile(temp, record, u""); });
     });
   }
 }
@@ -123,12 +123,16 @@ void ValidateProfileSet(ProfileSet& set) {
 }
 
 bool WriteFileBySwap(const std::u16string& target,
-                     const std::function<void(const std::u16string& temp)>& write) {
+                     const std::function<bool(const std::u16string& temp)>& write) {
   FileWriteQueue::WaitFor(target);
   const std::u16string temp = target + u".tmp";
   platform::RemoveFile(temp);
   if (platform::FileExists(target) && !platform::CopyFileOver(target, temp)) return false;
-  write(temp);
+  // A copy that could not be written (its folder gone, the disk full) is not waited for.
+  if (!write(temp)) {
+    platform::RemoveFile(temp);
+    return false;
+  }
   for (int attempt = 0; attempt < kReplaceTries; ++attempt) {
     if (platform::ReplaceFileWith(temp, target)) return true;
     SleepMilliseconds(kReplacePauseMilliseconds);

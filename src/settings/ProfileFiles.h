@@ -22,7 +22,8 @@ std::u16string ProfileFilePath(int index);
 void LoadProfile(const std::u16string& path, ProfileRecord& record, std::u16string_view prefix);
 // The same from a file read once, for a file that holds several records.
 void LoadProfile(const IniSnapshot& file, ProfileRecord& record, std::u16string_view prefix);
-void SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix);
+// False when the file could not be written.
+bool SaveProfile(const std::u16string& path, const ProfileRecord& record, std::u16string_view prefix);
 // What SaveProfile writes, in its order, for a caller that writes many records at once.
 void AddProfileWrites(std::vector<IniFile::SectionKeyText>& writes, const ProfileRecord& record,
                       std::u16string_view prefix);
@@ -46,7 +47,8 @@ void ValidateProfileSet(ProfileSet& set);
 // ".tmp", started from the existing file so other sections survive), which then replaces
 // the target in one atomic step. A replace the system refuses (a reader holding the file
 // without delete sharing) is tried again for about two seconds; after that the target is
-// left whole as it was and the result is false: a file is never written in place.
-bool WriteFileBySwap(const std::u16string& target, const std::function<void(const std::u16string& temp)>& write);
+// left whole as it was and the result is false: a file is never written in place. A write
+// that returns false (the copy could not be written) ends it at once, the target untouched.
+bool WriteFileBySwap(const std::u16string& target, const std::function<bool(const std::u16string& temp)>& write);
 
 }  // namespace vespera

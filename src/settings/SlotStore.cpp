@@ -104,16 +104,16 @@ bool StoreSlot(SettingsSession& session, const MacroRecord& record, int slot, bo
   std::future<bool> fileWritten = std::async(
       mouseAnswers ? std::launch::async : std::launch::deferred,
       [slotFile = SlotFilePath(group, deviceIndex, session.macroText), &stored] {
-        return WriteFileBySwap(slotFile, [&](const std::u16string& temp) { SaveMacroFile(temp, stored, u""); });
+        return WriteFileBySwap(slotFile, [&](const std::u16string& temp) { return SaveMacroFile(temp, stored, u""); });
       });
   // Encoded once for the slot and every button that plays it.
   const DeviceMacro encoded = EncodeForDevice(stored);
   if (group != session.profiles.currentProfile) run.Select(group);
   DownloadMacro(session.driver, static_cast<std::uint16_t>(deviceIndex), kSlotFunctionCode, encoded);
-  fileWritten.get();
+  const bool written = fileWritten.get();
   run.ResendButtons(slot, encoded, CountDeviceEvents(stored) == 0);
   run.Finish();
-  return true;
+  return written;
 }
 
 }  // namespace vespera

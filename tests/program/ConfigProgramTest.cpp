@@ -220,6 +220,8 @@ TEST_F(ConfigProgramTest, OnlyTheDebugArgumentWritesTheDebugLog) {
   }
 }
 
+// A first run without the service: the program makes its own data folders, which the
+// slot files and the macro folder are written into.
 TEST_F(ConfigProgramTest, WithoutAServiceItGreetsTheMouseOnItsActiveProfile) {
   ASSERT_EQ(FindWindowW(nullptr, win32::Wide(std::u16string(kServiceWindowTitle))), nullptr);
   mouse_.ChangeState([](vmouse::MouseState& state) { state.working.activeProfile = 3; });
@@ -227,9 +229,12 @@ TEST_F(ConfigProgramTest, WithoutAServiceItGreetsTheMouseOnItsActiveProfile) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(WaitForPages(window, u"Profile 4")) << "the fourth profile, index 3";
   EXPECT_EQ(MouseProfile(), 3);
-  EXPECT_TRUE(WaitUntil(
-      [&] { return std::filesystem::exists(appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" / "All.prf"); }))
+  const std::filesystem::path data = appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2";
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(data / "All.prf"); }))
       << "the backup is written at every arrival";
+  for (const char* folder : {"Macros", "Profiles", "MousePads"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(data / folder)) << folder;
+  }
 }
 
 // Setup and the tray program end the program with WM_CLOSE: an open firmware tip must not

@@ -394,9 +394,12 @@ TEST_F(PerformancePageTest, ABackupAndARestoreThroughTheFileDialogsGiveBackWhatT
   ClickAt(Centre(u"BUTTON_RESTORE"));
   ASSERT_TRUE(AnswerFileDialog(u"Restore all settings", backup));
   if (const HWND problem = WaitForWindow(kWarningCaption, 2s)) ADD_FAILURE() << win32::Wide(MessageBoxText(problem));
-  // Every macro slot is stored again before the profiles are applied; under Wine this takes
-  // minutes rather than seconds (see docs/performance.md).
-  EXPECT_TRUE(WaitUntil([&] { return StoredSensor()[4] == x; }, 200s)) << "the mouse holds the backup's X again";
+  // Every macro slot is stored again, its file written, before the profiles are applied.
+  EXPECT_TRUE(WaitUntil([&] { return StoredSensor()[4] == x; }, 60s)) << "the mouse holds the backup's X again";
+  const std::filesystem::path slots = appData_.Path() / "KALDOREX" / "VESPERA CONTROL 2.2" / "Profiles";
+  for (const char* slotFile : {"Macro 1_10.mcm", "Macro 5_20.mcm"}) {
+    EXPECT_TRUE(std::filesystem::exists(slots / slotFile)) << slotFile;
+  }
   const std::string cpi = std::to_string((x + 1) * 100);
   EXPECT_TRUE(WaitForShown(u"BUTTON_CPI_1_X", u"X:  " + std::u16string(cpi.begin(), cpi.end())));
   EXPECT_TRUE(WaitUntil([&] { return FindWindowW(nullptr, L"QV914 APPLY_DLG") == nullptr ||

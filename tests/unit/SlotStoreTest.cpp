@@ -129,6 +129,20 @@ TEST_F(SlotStoreTest, WithoutAMouseTheSlotFileIsStillWritten) {
   EXPECT_EQ(SlotFile(54), record);
 }
 
+// A slot file that cannot be written (its folder gone) is reported at once, not tried
+// again; the mouse still gets the macro.
+TEST_F(SlotStoreTest, ASlotFileThatCannotBeWrittenIsReportedAndTheMouseStillServed) {
+  const std::filesystem::path folder = std::filesystem::path(SlotFilePath(0, 0, kMacroText)).parent_path();
+  std::filesystem::remove_all(folder);
+  const MacroRecord record = test::KeyMacro(u"Nowhere", 3);
+  const int slot = 12;  // group 1, device index 10
+
+  EXPECT_FALSE(StoreSlot(session_, record, slot, false));
+
+  EXPECT_EQ(State().working.profiles[1].slots[10].events.size(), 7u) << "three keys down and up and the end";
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "no file and no temporary copy anywhere";
+}
+
 // A mouse that stops answering mid-store is not waited for at every remaining command: the
 // store ends after the driver has given up on it, with the slot file whole and the emptied
 // slot's buttons given their defaults in the profiles.

@@ -103,7 +103,7 @@ void PerformancePageCore::LoadAll() {
     host_.ShowProblem(u"STR_LOAD_MISSING");
     return;
   }
-  LoadAllFromFile(*session_, path, host_.PageWindow());
+  if (!LoadAllFromFile(*session_, path, host_.PageWindow())) host_.ShowProblem(u"STR_SAVE_FAILED");
 }
 
 void PerformancePageCore::Backup() {
@@ -126,7 +126,7 @@ void PerformancePageCore::Restore() {
     host_.ShowProblem(u"STR_RESTORE_INVALID");
     return;
   }
-  LoadAllFromFile(*session_, *path, host_.PageWindow());
+  if (!LoadAllFromFile(*session_, *path, host_.PageWindow())) host_.ShowProblem(u"STR_SAVE_FAILED");
 }
 
 // --- timers ---

@@ -695,9 +695,10 @@ void CScriptSettingDlg::SaveToSlot(MacroRecord record, int slot) {
 // may hold half the macro, so the slot is sent again from its file when the mouse is back.
 void CScriptSettingDlg::StoreIntoSlot(const MacroRecord& record, int slot) {
   if (!session_ || slot < 0 || slot >= kSlotCount) return;
-  StoreSlot(*session_, record, slot, true);
+  const bool fileWritten = StoreSlot(*session_, record, slot, true);
   slotsToResend_[static_cast<std::size_t>(slot)] = !MouseAnswering();
   UpdateSlotRow(slot);
+  if (!fileWritten) Warn(u"STR_SLOT_SAVE_FAILED");
 }
 
 void CScriptSettingDlg::ResendSlots() {
