@@ -9,6 +9,7 @@
 #include "config_app/core/ConfigMessages.h"
 #include "device/WireCommands.h"
 #include "settings/BackupFiles.h"
+#include "settings/MacroFiles.h"
 #include "settings/PerformanceBlocks.h"
 #include "unit/SettingsSessionFixture.h"
 
@@ -429,6 +430,22 @@ TEST_F(PerformanceFilesTest, ABackupThatCannotBeWrittenLeavesTheOldOneWhole) {
   }
   EXPECT_TRUE(IsWholeBackupFile(path));
   EXPECT_EQ(IniFile(path).ReadString(u"P1_NAME", u"PROFILE_NAME", u""), u"One");
+}
+
+// A slot file that cannot be written does not stop the restore of everything else, and is
+// not passed over in silence.
+TEST_F(PerformanceFilesTest, ARestoreThatCannotWriteASlotFileSaysSo) {
+  const std::u16string path = BackupWithNameOne();
+  const std::filesystem::path blocked(SlotFilePath(2, 9, kMacroText) + u".tmp");
+  std::filesystem::create_directory(blocked);
+  std::ofstream(blocked / "in the way") << "x";
+  Active().name = u"Changed";
+  page_.calls.clear();
+  core_.Restore();
+  EXPECT_EQ(page_.calls, std::vector<std::string>{"problem STR_SAVE_FAILED"});
+  EXPECT_EQ(Active().name, u"One");
+  ASSERT_FALSE(host_.calls.empty());
+  EXPECT_EQ(host_.calls.back(), "post 1274 77 0") << "the profiles are applied all the same";
 }
 
 TEST_F(PerformanceFilesTest, ACancelledDialogDoesNothing) {
