@@ -129,18 +129,46 @@ void CConfigDlg::MakeLayered() const {
 }
 
 // The pages are children below the title strip; ShowPage gives the window the size of the
-// page it shows.
+// page it shows. Only the button page, shown first, is made before the first paint: each
+// page costs hundreds of milliseconds under Wine. The others follow one per timer message
+// after it, or at once when something asks for them first.
 void CConfigDlg::CreatePages() {
   buttonPage_.SetDevice(&core_.Profiles(), &driver_);
-  for (int page = 0; page < kPageCount; ++page) {
-    CSettingPage& child = Page(page);
-    child.CreateFromTemplate(Handle(), kChildTemplate);
-    SetWindowPos(child.Handle(), nullptr, 0, pageOffset_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EnsurePage(kButtonPage);
+}
+
+// A page made late takes the state the others were given meanwhile (mouse, profile), stays
+// hidden unless it is the one shown, and leaves the keyboard focus where the user had it.
+bool CConfigDlg::EnsurePage(int page) {
+  CSettingPage& child = Page(page);
+  if (child.Handle() != nullptr) return true;
+  const HWND focus = GetFocus();
+  if (!child.CreateFromTemplate(Handle(), kChildTemplate)) return false;
+  if (page != currentPage_) ShowWindow(child.Handle(), SW_HIDE);
+  if (focus != nullptr && GetFocus() != focus) SetFocus(focus);
+  SetWindowPos(child.Handle(), nullptr, 0, pageOffset_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (page == kPerformancePage) {
+    performancePage_.Attach({driver_, core_.Profiles(), *this, core_.Sync().MacroText()});
+    performancePage_.Refresh();
+  } else if (page == kMacroPage) {
+    macroPage_.SetKeyboard(&keyboard_);
+    macroPage_.Attach({driver_, core_.Profiles(), *this, core_.Sync().MacroText()});
+    if (keyboard_.Handle() != nullptr) keyboard_.SetOwner(macroPage_.Handle());
   }
-  performancePage_.Attach({driver_, core_.Profiles(), *this, core_.Sync().MacroText()});
-  performancePage_.Refresh();
-  macroPage_.SetKeyboard(&keyboard_);
-  macroPage_.Attach({driver_, core_.Profiles(), *this, core_.Sync().MacroText()});
+  return true;
+}
+
+// The next page still to be made, one a call (each is tried once); false once none is left.
+bool CConfigDlg::CreateNextPage() {
+  static constexpr std::array kLatePages{kPerformancePage, kMacroPage};
+  while (latePagesTried_ < kLatePages.size()) {
+    const int page = kLatePages[latePagesTried_++];
+    if (Page(page).Handle() == nullptr) {
+      EnsurePage(page);
+      return true;
+    }
+  }
+  return false;
 }
 
 // Opened once the pages exist and the window has been painted: an arrival may be reported
@@ -191,7 +219,7 @@ void CConfigDlg::UpdateVersionLine(std::u16string_view firmware) {
 }
 
 void CConfigDlg::ShowPage(int page) {
-  if (page < 0 || page >= kPageCount) return;
+  if (page < 0 || page >= kPageCount || !EnsurePage(page)) return;
   currentPage_ = page;
   std::array<CBitmapBtn*, kPageCount> tabs{&tabs_[0], &tabs_[1], &tabs_[2]};
   CBitmapBtn::SelectInGroup(tabs[static_cast<std::size_t>(page)]->Handle(), tabs, nullptr);
@@ -204,7 +232,7 @@ void CConfigDlg::ShowPage(int page) {
   const int height = pictureHeight > 0 ? pictureHeight : pageOffset_ + client.bottom;
   SetWindowPos(Handle(), nullptr, 0, 0, client.right, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (int other = 0; other < kPageCount; ++other) {
-    if (other != page) ShowWindow(Page(other).Handle(), SW_HIDE);
+    if (other != page && Page(other).Handle() != nullptr) ShowWindow(Page(other).Handle(), SW_HIDE);
   }
   ApplyOutline(Mask(page));
   ShowKeyboardWithMacroPage();
@@ -233,7 +261,7 @@ void CConfigDlg::ApplyOutline(HBITMAP mask) {
 // delay the first paint), hidden, for the macro editor.
 void CConfigDlg::PlaceKeyboard() {
   if (keyboard_.Handle() == nullptr && !keyboard_.Create(Handle())) return;
-  keyboard_.SetOwner(macroPage_.Handle());
+  if (macroPage_.Handle() != nullptr) keyboard_.SetOwner(macroPage_.Handle());
   ShowKeyboardWithMacroPage();
 }
 
@@ -325,6 +353,8 @@ bool CConfigDlg::OnTimer(UINT_PTR id) {
     return true;
   }
   if (id == kAfterFirstPaintTimer) {
+    // Input and paint come before each further timer message: the window answers meanwhile.
+    if (CreateNextPage()) return true;
     KillTimer(Handle(), kAfterFirstPaintTimer);
     OpenDrivers();
     // The buttons that show only a glyph say what they do when the pointer rests on them.

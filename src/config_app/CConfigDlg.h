@@ -52,6 +52,8 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   void MakeLayered() const;
   void CentreOnWorkArea() const;
   void CreatePages();
+  bool EnsurePage(int page);
+  bool CreateNextPage();
   void OpenDrivers();
   void PlaceKeyboard();
   void ShowKeyboardWithMacroPage();
@@ -105,6 +107,7 @@ class CConfigDlg : public CBaseDlg, private MainWindowHost {
   UniqueBitmap maskOther_;
   int pageOffset_ = 0;
   int currentPage_ = kButtonPage;
+  std::size_t latePagesTried_ = 0;  // of the pages made after the first paint
 };
 
 }  // namespace vespera
