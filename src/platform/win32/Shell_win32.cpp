@@ -97,18 +97,30 @@ bool StartProgram(const std::wstring& program, std::u16string_view argument) {
   return true;
 }
 
+template <typename Function>
+Function LookUp(HMODULE library, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// The installer library brings a dozen others with it (about 20 ms of every start under
+// Wine): it is loaded only when a shortcut is resolved.
 std::optional<std::u16string> InstallerShortcutTarget(const std::u16string& shortcut) {
+  const win32::UniqueModule msi(LoadLibraryW(L"msi.dll"));
+  if (!msi) return std::nullopt;
+  const auto getShortcutTarget = LookUp<decltype(&MsiGetShortcutTargetW)>(msi.get(), "MsiGetShortcutTargetW");
+  const auto getComponentPath = LookUp<decltype(&MsiGetComponentPathW)>(msi.get(), "MsiGetComponentPathW");
+  if (getShortcutTarget == nullptr || getComponentPath == nullptr) return std::nullopt;
   wchar_t product[39] = {};
   wchar_t feature[MAX_FEATURE_CHARS + 1] = {};
   wchar_t component[39] = {};
-  if (MsiGetShortcutTargetW(Wide(shortcut), product, feature, component) != ERROR_SUCCESS) return std::nullopt;
+  if (getShortcutTarget(Wide(shortcut), product, feature, component) != ERROR_SUCCESS) return std::nullopt;
   std::vector<wchar_t> path(MAX_PATH);
   DWORD size = static_cast<DWORD>(path.size());
-  INSTALLSTATE state = MsiGetComponentPathW(product, component, path.data(), &size);
+  INSTALLSTATE state = getComponentPath(product, component, path.data(), &size);
   if (state == INSTALLSTATE_MOREDATA) {
     path.resize(size + 1);
     size = static_cast<DWORD>(path.size());
-    state = MsiGetComponentPathW(product, component, path.data(), &size);
+    state = getComponentPath(product, component, path.data(), &size);
   }
   if (state != INSTALLSTATE_LOCAL && state != INSTALLSTATE_SOURCE) return std::nullopt;
   return win32::FromWide(path.data());
