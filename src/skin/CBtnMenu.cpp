@@ -793,6 +793,9 @@ bool CBtnMenu::OnListKey(UINT key) {
         parent->CloseSubMenu();  // this menu is gone from here on
         parent->MoveSelection(item);
       } else if (key == VK_ESCAPE) {
+        // A list on a page has nothing to close (closing would destroy it): the page
+        // hears Escape.
+        if (!IsPopupMenu()) return false;
         CloseMenu();
       }
       return true;
@@ -808,6 +811,8 @@ bool CBtnMenu::PreTranslateMessage(MSG& message) {
     if (onOurRow && message.wParam != VK_TAB && message.wParam != VK_SPACE && OnListKey(static_cast<UINT>(message.wParam))) {
       return true;
     }
+    // A list on a page is one of the page's Tab stops; the page moves the focus on.
+    if (onOurRow && message.wParam == VK_TAB && !IsPopupMenu()) return false;
   }
   return CDialog::PreTranslateMessage(message);
 }

@@ -1,6 +1,7 @@
 // The macro page of "VesperaControl.exe" under Wine, driven as a person drives it: drags
-// between the slot list, the event list, the macro folder, the tools and the trash, double
-// clicks, typed names, recording, and the system's file dialogs; checked on the virtual
+// between the slot list, the event list, the macro folder, the tools and the trash, the
+// same drops by keyboard, double clicks, typed names, recording, and the system's file
+// dialogs; checked on the virtual
 // mouse's slots and buttons, the slot files and the macro folder on disk.
 #include "common/FileUtilities.h"
 #include "common/MarkupDoc.h"
@@ -198,6 +199,71 @@ class MacroPageProgramTest : public ConfigProgramFixture {
     std::vector<DeviceEventBytes> events;
     for (const auto& event : data.events) events.push_back({event[0], event[1], event[2], event[3]});
     return events;
+  }
+
+  // --- the keyboard ---
+
+  // The window of row `row` of a list, and the list itself.
+  HWND RowWindow(std::u16string_view list, int row) const { return WindowFromPoint(RowCentre(list, row)); }
+  HWND ListWindow(std::u16string_view list) const { return GetParent(RowWindow(list, 0)); }
+
+  // The main window active, the focus in it. Under Wine on Xvfb the window may lose the
+  // activation a moment after a store's progress window hides (X focus events come late).
+  bool WindowTakesKeys() const {
+    return WaitUntil(
+        [&] {
+          if (GetAncestor(FocusOf(window_), GA_ROOT) == window_) return true;
+          SetForegroundWindow(window_);
+          return false;
+        },
+        5s);
+  }
+
+  // Tab, and the focus moved on before the next key.
+  void TabOn() const {
+    const HWND before = FocusOf(window_);
+    PressKey(VK_TAB);
+    WaitUntil([&] { return FocusOf(window_) != before; }, 1s);
+  }
+
+  // Tab until a row of the list has the focus, then Home and Down to row `row` (the list
+  // not scrolled); again from the start when the window lost the activation on the way.
+  void FocusRow(std::u16string_view list, int row) {
+    const HWND listWindow = ListWindow(list);
+    const HWND target = RowWindow(list, row);
+    const auto focus = [&] { return FocusOf(window_); };
+    for (int attempt = 0; attempt < 3 && focus() != target; ++attempt) {
+      ASSERT_TRUE(WindowTakesKeys());
+      for (int presses = 0; presses < 60 && focus() != nullptr && GetParent(focus()) != listWindow; ++presses) TabOn();
+      if (GetParent(focus()) != listWindow) continue;
+      PressKey(VK_HOME);
+      for (int down = 0; down < row; ++down) PressKey(VK_DOWN);
+      WaitUntil([&] { return focus() == target; }, 2s);
+    }
+    ASSERT_EQ(focus(), target) << "row " << row << " of " << Utf8(std::u16string(list));
+  }
+  void FocusControl(std::u16string_view key) {
+    ASSERT_TRUE(WindowTakesKeys());
+    const HWND control = Control(key);
+    for (int presses = 0; presses < 60 && FocusOf(window_) != control; ++presses) TabOn();
+    ASSERT_EQ(FocusOf(window_), control) << "Tab reaches " << Utf8(std::u16string(key));
+  }
+  static void ControlKey(WORD key) {
+    Key(VK_CONTROL, false);
+    Pause(20ms);
+    PressKey(key);
+    Key(VK_CONTROL, true);
+    Pause(20ms);
+  }
+
+  // The drop hint over the slot list's heading (BUTTON_IMPORT_FW) or the event list's
+  // columns (BUTTON_IMPORT_EVT) shows.
+  bool HintShown(std::u16string_view key) const {
+    return IsWindowVisible(ControlAt(page_, kSection, key, CWP_ALL)) != FALSE;
+  }
+  bool WaitForHints(bool stores, bool eventList) const {
+    return WaitUntil([&] { return HintShown(u"BUTTON_IMPORT_FW") == stores && HintShown(u"BUTTON_IMPORT_EVT") == eventList; },
+                     5s);
   }
 
   // The message box that shows: its text, once answered.
@@ -584,6 +650,95 @@ TEST_F(MacroPageProgramTest, WaitEditorOnScreenKeysAndAClickedTool) {
   EXPECT_EQ(events[2].flag, 1);
   EXPECT_EQ(events[3].delay, kMaxMacroDelay) << "99999999 held to the largest wait";
   EXPECT_EQ(Describe({events[5]}), Describe({Step(kWaitEvent, 0, 20)})) << "the wait tool's step after the last";
+}
+
+// By keyboard alone: Ctrl+C on a slot and Ctrl+V on the event list make it the macro;
+// Ctrl+C on the event list and Ctrl+V on a slot store it there, on the mouse too; Escape
+// puts a pick-up down, so a later Ctrl+V does nothing; Delete clears a slot as the trash
+// does, and deletes a file of the macro folder after its question.
+TEST_F(MacroPageProgramTest, KeysCopyAMacroIntoASlotAndDeleteClearsSlotsAndFiles) {
+  const MacroRecord jump = MacroOf(u"Jump", {Step(0x2C, 0), Step(kWaitEvent, 0, 50), Step(0x2C, 1)});
+  PutIntoSlot(0, jump);
+  PutIntoSlot(4, MacroOf(u"Old", {Step(0x05, 0), Step(0x05, 1)}));
+  ASSERT_TRUE(SaveMacroFile((MacroFolder() / "Spare.mcm").u16string(),
+                            MacroOf(u"Spare", {Step(0x06, 0), Step(0x06, 1)}), u""));
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 0));
+  ControlKey('C');
+  ASSERT_TRUE(WaitForHints(true, false)) << "a row shows the hints of the stores and the trash";
+  Screenshot(u"macro_page_keyboard_pickup");
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_MACRO", 0));
+  ControlKey('V');
+  ASSERT_TRUE(WaitForEventItems(4)) << "the slot's macro in the editor";
+  EXPECT_TRUE(WaitForHints(false, false));
+
+  int commits = mouse_.State().storeCount;
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_MACRO", 1));
+  ControlKey('C');
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 2));
+  ControlKey('V');
+  ASSERT_TRUE(StoreFinished(commits));
+  ASSERT_TRUE(WaitUntil([&] { return SlotRecord(2).name == kNewMacro; }, 5s));
+  EXPECT_EQ(Describe(EventsOf(SlotRecord(2))), Describe(EventsOf(jump)));
+  EXPECT_EQ(MouseSlot(2), EncodeDeviceEvents(SlotRecord(2))) << "on the mouse";
+
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 2));
+  ControlKey('C');
+  ASSERT_TRUE(WaitForHints(true, false));
+  PressKey(VK_ESCAPE);
+  EXPECT_TRUE(WaitForHints(false, false));
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 3));
+  ControlKey('V');  // nothing held: nothing dropped
+
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 4));  // the list is still there after Escape
+  commits = mouse_.State().storeCount;
+  PressKey(VK_DELETE);
+  ASSERT_TRUE(StoreFinished(commits));
+  EXPECT_TRUE(WaitUntil([&] { return EventsOf(SlotRecord(4)).empty(); }, 5s));
+  EXPECT_EQ(MouseSlot(4), EncodeDeviceEvents(SlotRecord(4))) << "cleared on the mouse";
+  EXPECT_TRUE(SlotRecord(3).name.empty()) << "the Ctrl+V after Escape, taken before the Delete, stored nothing";
+  EXPECT_TRUE(EventsOf(SlotRecord(3)).empty());
+
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_SCRIPT_NAME", 0));
+  PressKey(VK_DELETE);
+  EXPECT_NE(Answer(IDYES).find(u"Spare"), std::u16string::npos) << "asked about the file";
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(MacroFolder() / "Spare.mcm"); }, 5s));
+}
+
+// Enter on the focused wait tool puts its step after the selected row; Ctrl+C on the tool
+// and Ctrl+V on an event row put another there, while Ctrl+V of a tool on a slot does
+// nothing; Delete on an event row removes that step.
+TEST_F(MacroPageProgramTest, KeysInsertAToolsStepAndDeleteRemovesAStep) {
+  PutIntoSlot(0, MacroOf(u"Keys", {Step(0x04, 0), Step(0x04, 1), Step(0x05, 0), Step(0x05, 1)}));
+  ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
+  DragFromTo(SlotRow(0), EventRow(0));
+  ASSERT_TRUE(WaitForEventItems(5));
+
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_MACRO", 1));  // A down selected
+  ASSERT_NO_FATAL_FAILURE(FocusControl(u"BUTTON_WAIT"));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(WaitForEventItems(6)) << "a wait after A down";
+
+  ASSERT_NO_FATAL_FAILURE(FocusControl(u"BUTTON_WAIT"));
+  ControlKey('C');
+  ASSERT_TRUE(WaitForHints(false, true)) << "a tool shows the event list's hint";
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 3));
+  ControlKey('V');  // a slot takes no tool: nothing happens, the tool stays held
+  EXPECT_TRUE(HintShown(u"BUTTON_IMPORT_EVT"));
+
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_MACRO", 5));  // B up selected
+  ControlKey('V');
+  ASSERT_TRUE(WaitForEventItems(7)) << "a wait after B up";
+  EXPECT_TRUE(WaitForHints(false, false));
+
+  ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_MACRO", 3));  // A up
+  PressKey(VK_DELETE);
+  ASSERT_TRUE(WaitForEventItems(6));
+  const MacroRecord stored = StoreEditorInto(1);
+  EXPECT_EQ(Describe(EventsOf(stored)), Describe({Step(0x04, 0), Step(kWaitEvent, 0, 20), Step(0x05, 0),
+                                                  Step(0x05, 1), Step(kWaitEvent, 0, 20)}));
+  EXPECT_TRUE(SlotRecord(3).name.empty() && EventsOf(SlotRecord(3)).empty()) << "the tool never reached slot 3";
 }
 
 // Damaged, empty, foreign and very large files and deep folders in the macro folder: the

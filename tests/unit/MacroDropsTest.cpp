@@ -44,6 +44,22 @@ TEST(MacroDropsTest, ToolsHintAtTheEventListAndRowsAtTheStoresAndTrash) {
   for (const Case& c : cases) EXPECT_EQ(HintsForDragStart(c.source), c.hints) << std::hex << c.source;
 }
 
+TEST(MacroDropsTest, ATargetTakesTheSourcesInItsRangeButNotItself) {
+  struct Case {
+    int target;
+    int source;
+    bool taken;
+  };
+  const Case cases[] = {
+      {0x4003, 0x4100, true},  {0x4003, 0x4401, true},  {0x4003, 0x4001, true},  {0x4003, 0x4003, false},
+      {0x4003, 0x4601, false}, {0x4104, 0x4601, true},  {0x4104, 0x4606, true},  {0x4104, 0x4002, true},
+      {0x4104, 0x4607, false}, {0x4401, 0x4002, true},  {0x4401, 0x4105, true},  {0x4401, 0x4402, false},
+      {0x4401, 0x4601, false}, {0x4600, 0x4000, true},  {0x4600, 0x45FF, true},  {0x4600, 0x4601, false},
+      {0x4601, 0x4002, false}, {0, 0x4002, false},      {0x4003, 0x3FFF, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AcceptsDrop(c.target, c.source), c.taken) << std::hex << c.target << " " << c.source;
+}
+
 TEST(MacroDropsTest, EveryDragSourceLiesInTheRangesOfItsTargets) {
   // The tools may only reach the event list; rows reach every list and the trash.
   for (int tool = kWaitToolDragId; tool <= kWheelToolDragId; ++tool) {

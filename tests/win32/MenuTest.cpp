@@ -223,6 +223,33 @@ TEST_F(MenuTest, TheKeyboardMovesChoosesOpensAndCloses) {
   EXPECT_FALSE(IsWindow(menu->Handle())) << "Escape closes the menu";
 }
 
+// Lists on a page (as the macro page's three): Tab goes from one list to the next rather
+// than staying in the first, and Escape reaches the page and leaves the list in place
+// (closing it as a menu would destroy it).
+TEST_F(MenuTest, AListOnAPageLeavesTabAndEscapeToThePage) {
+  const auto childList = [&](int top) {
+    auto list = std::make_unique<CBtnMenu>(owner_.Handle());
+    StyleFromSkin(*list);
+    list->Style().visibleRows = 3;
+    list->Style().fixedList = true;
+    list->Style().position = {10, top};
+    for (int n = 1; n <= 3; ++n) list->AppendItem(MakeMenuItem(Numbered(u"Item ", n), 0x3000 + n));
+    EXPECT_TRUE(list->CreateFromTemplate(owner_.Handle(), kChildTemplate));
+    return list;
+  };
+  const std::unique_ptr<CBtnMenu> first = childList(10);
+  const std::unique_ptr<CBtnMenu> second = childList(200);
+  SetForegroundWindow(owner_.Handle());
+  SetFocus(first->RowAt(0)->Handle());
+  PressKey(VK_TAB);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == second->RowAt(0)->Handle(); })) << "Tab moves on to the next list";
+  SetFocus(first->RowAt(0)->Handle());
+  PressKey(VK_ESCAPE);
+  PumpFor(std::chrono::milliseconds(40));
+  EXPECT_TRUE(IsWindow(first->Handle()) && IsWindowVisible(first->Handle())) << "Escape leaves the list";
+  EXPECT_EQ(GetFocus(), first->RowAt(0)->Handle());
+}
+
 TEST_F(MenuTest, AScreenReaderHearsMenuItems) {
   const std::unique_ptr<CBtnMenu> menu = OpenFunctionMenu(owner_.Handle(), {300, 120});
   const std::map<HWND, ReadControl> read = ReadFromAnotherProcess(menu->Handle());

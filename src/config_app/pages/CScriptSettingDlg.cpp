@@ -161,9 +161,9 @@ void CScriptSettingDlg::CreateLists() {
   events_.LoadImages();
   CreateList(events_, u"LIST_MACRO", kEventClickNotice, PageText(u"STR_MACRO_EDITOR"));
   CreateList(files_, u"LIST_SCRIPT_NAME", kMenuClickNotice, PageText(u"STR_FOLDER"));
-  MakeRowsDraggable(slots_, kSlotRowDragBase, kSlotRowAcceptsFirst, kSlotRowAcceptsLast);
-  MakeRowsDraggable(events_, kEventRowDragBase, kEventRowAcceptsFirst, kEventRowAcceptsLast);
-  MakeRowsDraggable(files_, kFolderRowDragBase, kFolderRowAcceptsFirst, kFolderRowAcceptsLast);
+  MakeRowsDraggable(slots_, kSlotRowDragBase, DragPlace::SlotRow);
+  MakeRowsDraggable(events_, kEventRowDragBase, DragPlace::EventRow);
+  MakeRowsDraggable(files_, kFolderRowDragBase, DragPlace::FolderRow);
   GiveFolderRowsTheirPictures();
   // The column headings stand above the event list.
   const Placement place = ParsePlacement(Skin().layout.LookupText(kSection, u"LIST_MACRO"));
@@ -209,12 +209,14 @@ void CScriptSettingDlg::GiveFolderRowsTheirPictures() {
   }
 }
 
-void CScriptSettingDlg::MakeRowsDraggable(CBtnMenu& list, int dragBase, int acceptFirst, int acceptLast) {
+// The rows take what the keyboard's drops take (AcceptsDrop): their place's range.
+void CScriptSettingDlg::MakeRowsDraggable(CBtnMenu& list, int dragBase, DragPlace place) {
+  const DropRange accepted = DropRangeOf(place).value_or(DropRange{});
   for (int r = 0; r < list.RowCount(); ++r) {
     CBitmapListBtn* row = list.RowAt(r);
     row->SetDragSource(true);
     row->SetDragId(dragBase + r);
-    row->SetDropRange(acceptFirst, acceptLast);
+    row->SetDropRange(accepted.minimum, accepted.maximum);
   }
 }
 
@@ -239,7 +241,8 @@ void CScriptSettingDlg::CreateButtons() {
   recorder_->SetDelayMode(DelayMode::MeasureWaits);
   create(trash_, u"BUTTON_TRASH", false);
   trash_.SetDragId(kTrashDragId);
-  trash_.SetDropRange(kTrashAcceptsFirst, kTrashAcceptsLast);
+  const DropRange trashAccepts = DropRangeOf(DragPlace::Trash).value_or(DropRange{});
+  trash_.SetDropRange(trashAccepts.minimum, trashAccepts.maximum);
   trash_.SetTooltip(PageText(u"STR_TIP_TRASH"));
   SetWindowTextW(trash_.Handle(), win32::Wide(PageText(u"STR_TIP_TRASH")));
   create(export_, u"BUTTON_EXPORT", true);
@@ -391,6 +394,7 @@ void CScriptSettingDlg::RefreshEventList() {
 // with the path when there is one.
 void CScriptSettingDlg::RebuildFolderList(const std::u16string& select) {
   if (!folder_ || files_.Handle() == nullptr) return;
+  ForgetFolderPickUp();
   const int top = files_.Top();
   files_.SetRedraw(false);
   tree_.BuildFileTree(folder_->Root(), &filesView_);
@@ -502,6 +506,7 @@ std::optional<LRESULT> CScriptSettingDlg::OnAppMessage(UINT message, WPARAM wPar
     case kMenuDoubleClickNotice: OpenFileRename(ItemOf(wParam)); return 0;
     case kMenuThirdNotice:
       CloseOpenPopupMenuIfAny();
+      ForgetFolderPickUp();
       tree_.ToggleFolder(ItemOf(wParam));
       UpdateFileButtons();
       return 0;
@@ -523,6 +528,11 @@ bool CScriptSettingDlg::OnTimer(UINT_PTR id) {
   KillTimer(Handle(), kDropHintTimer);
   ShowHints(false, false);
   return true;
+}
+
+bool CScriptSettingDlg::PreTranslateMessage(MSG& message) {
+  if (message.message == WM_KEYDOWN && OnDropKey(static_cast<unsigned>(message.wParam))) return true;
+  return CSettingPage::PreTranslateMessage(message);
 }
 
 bool CScriptSettingDlg::OnDestroy() {
@@ -559,7 +569,13 @@ void CScriptSettingDlg::OnKeyboardKey(WPARAM code, LPARAM down) {
 
 // --- drag and drop ---
 
+// A drag by mouse takes the place of a pick-up by keyboard.
 void CScriptSettingDlg::OnDragStart(int source) {
+  keyDrag_.PutDown();
+  ShowHintsFor(source);
+}
+
+void CScriptSettingDlg::ShowHintsFor(int source) {
   switch (HintsForDragStart(source)) {
     case DropHints::EventList: ShowHints(true, false); break;
     case DropHints::StoresAndTrash: ShowHints(false, true); break;
@@ -661,6 +677,50 @@ void CScriptSettingDlg::InsertToolStep(int tool, int row) {
     return;
   }
   RefreshEventList();
+}
+
+// --- drag and drop by keyboard ---
+
+// Delete, Ctrl+C, Ctrl+V and Escape on a focused row or tool: the drops a mouse makes,
+// through the same handler. Other keys, and these elsewhere, go on as before.
+bool CScriptSettingDlg::OnDropKey(unsigned key) {
+  const std::optional<DropKey> dropKey = DropKeyOf(key, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
+  if (!dropKey || Recording()) return false;
+  const KeyDrop drop = keyDrag_.OnKey(*dropKey, FocusedDragId(), Tops());
+  switch (drop.action) {
+    case KeyDrop::Action::PickUp:
+      KillTimer(Handle(), kDropHintTimer);  // a mouse drag's hints would go in a moment
+      ShowHints(false, false);
+      ShowHintsFor(drop.source);
+      return true;
+    case KeyDrop::Action::Cancel: ShowHints(false, false); return true;
+    case KeyDrop::Action::Drop:
+      if (!keyDrag_.Holding()) ShowHints(false, false);
+      OnDrop(drop.source, drop.target);
+      return true;
+    default: return false;
+  }
+}
+
+// The drag ID of the focused row of one of the three lists or of the focused tool.
+int CScriptSettingDlg::FocusedDragId() const {
+  const HWND focus = GetFocus();
+  if (focus == nullptr) return 0;
+  if (const int tool = ToolOf(focus); tool != 0) return tool;
+  for (const CBtnMenu* list : {static_cast<const CBtnMenu*>(&slots_), static_cast<const CBtnMenu*>(&events_),
+                               static_cast<const CBtnMenu*>(&files_)}) {
+    if (list->Handle() == nullptr || GetParent(focus) != list->Handle()) continue;
+    for (int r = 0; r < list->RowCount(); ++r) {
+      if (list->RowAt(r)->Handle() == focus) return list->RowAt(r)->DragId();
+    }
+  }
+  return 0;
+}
+
+// The folder list's rows name other entries after a refill or a toggle: a file picked up
+// from it is put down rather than taken for another.
+void CScriptSettingDlg::ForgetFolderPickUp() {
+  if (keyDrag_.Forget(DragPlace::FolderRow)) ShowHints(false, false);
 }
 
 std::optional<MacroEvent> CScriptSettingDlg::CaptureStep(InputKind kind, std::u16string_view section) {

@@ -2,11 +2,12 @@
 // The main window's page of skin section "SCRIPT_SETTING": the macro editor. Three lists
 // side by side (the mouse's 55 macro slots, the steps of the macro being edited, and the
 // macro folder's files), six tools dragged into the steps, a trash, recording, and the
-// gauge of used slots. Macros move between the lists by drag and drop. What an edit, a
-// drop or a name means lives in src/macro/core; the page unpacks its messages, asks the
-// user and draws.
+// gauge of used slots. Macros move between the lists by drag and drop, with the mouse or
+// the keyboard (Delete, Ctrl+C, Ctrl+V, Escape). What an edit, a drop or a name means lives
+// in src/macro/core; the page unpacks its messages and keys, asks the user and draws.
 
 #include "config_app/pages/CSettingPage.h"
+#include "macro/core/KeyboardDrag.h"
 #include "macro/core/MacroEdit.h"
 #include "macro/core/MacroFolder.h"
 #include "macro_lists/CBtnNameMenu.h"
@@ -69,6 +70,7 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   bool OnCommand(UINT code, UINT id, HWND control) override;
   bool OnTimer(UINT_PTR id) override;
   bool OnDestroy() override;
+  bool PreTranslateMessage(MSG& message) override;
   std::optional<LRESULT> OnAppMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -81,7 +83,7 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   void CreateTools();
   void CreateLists();
   void CreateList(CBtnMenu& list, std::u16string_view key, UINT firstNotice, std::u16string_view name);
-  void MakeRowsDraggable(CBtnMenu& list, int dragBase, int acceptFirst, int acceptLast);
+  void MakeRowsDraggable(CBtnMenu& list, int dragBase, DragPlace place);
   void GiveFolderRowsTheirPictures();
   void ApplyEnableRules() const;
 
@@ -95,6 +97,7 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
 
   // Drag and drop.
   void OnDragStart(int source);
+  void ShowHintsFor(int source);
   void ShowHints(bool eventList, bool stores);
   void OnDrop(int source, int target);
   void DropOnTrash(int source);
@@ -102,6 +105,12 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   void DropOnEventList(int source, int row, const MacroRecord& record);
   void InsertToolStep(int tool, int row);
   std::optional<MacroEvent> CaptureStep(InputKind kind, std::u16string_view section);
+
+  // Drag and drop by keyboard.
+  bool OnDropKey(unsigned key);
+  int FocusedDragId() const;
+  ListTops Tops() const { return {slots_.Top(), events_.Top(), files_.Top()}; }
+  void ForgetFolderPickUp();
 
   // Slots and files.
   void SaveToSlot(MacroRecord record, int slot);
@@ -147,6 +156,7 @@ class CScriptSettingDlg : public CSettingPage, private RecorderHost {
   std::optional<SettingsSession> session_;
   CKeyboardDlg* keyboard_ = nullptr;
   MacroEdit edit_;
+  KeyboardDrag keyDrag_;
   std::unique_ptr<MacroFolder> folder_;
   std::unique_ptr<MacroRecorder> recorder_;
   std::u16string macroText_;

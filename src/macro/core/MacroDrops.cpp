@@ -17,6 +17,21 @@ DragEnd ClassifyDragId(int id) {
   return {};
 }
 
+std::optional<DropRange> DropRangeOf(DragPlace place) {
+  switch (place) {
+    case DragPlace::SlotRow: return DropRange{kSlotRowAcceptsFirst, kSlotRowAcceptsLast};
+    case DragPlace::EventRow: return DropRange{kEventRowAcceptsFirst, kEventRowAcceptsLast};
+    case DragPlace::FolderRow: return DropRange{kFolderRowAcceptsFirst, kFolderRowAcceptsLast};
+    case DragPlace::Trash: return DropRange{kTrashAcceptsFirst, kTrashAcceptsLast};
+    default: return std::nullopt;
+  }
+}
+
+bool AcceptsDrop(int target, int source) {
+  const std::optional<DropRange> range = DropRangeOf(ClassifyDragId(target).place);
+  return source != target && range && range->Accepts(source);
+}
+
 DropHints HintsForDragStart(int sourceId) {
   if (IsTool(sourceId)) return DropHints::EventList;
   if (sourceId >= kSlotRowDragBase && sourceId < kTrashDragId) return DropHints::StoresAndTrash;

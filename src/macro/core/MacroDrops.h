@@ -2,6 +2,8 @@
 // The drag IDs of the macro page and what a drop between them means: the rows of the three
 // lists, the six tools, the trash and the new-folder button.
 
+#include "skin/DragDropRules.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -31,10 +33,18 @@ struct DragEnd {
   int row = 0;  // a list row's visible row number; a tool's drag ID
 };
 
+// The drag IDs a place's drop targets take (given to each row and the trash); none for a
+// tool or elsewhere.
+std::optional<DropRange> DropRangeOf(DragPlace place);
+
 // 0x4000 + r a slot row, 0x4100 + r an event row, 0x4400 + r a folder row (the new-folder
 // button's ID lies among them: visibleFolderRows and up), 0x4600 the trash, 0x4601 to
 // 0x4606 the tools.
 DragEnd ClassifyDragId(int id);
+
+// A drop of `source` on `target` is taken: the target's place takes the source's ID and the
+// two differ (a row dropped on itself does nothing).
+bool AcceptsDrop(int target, int source);
 
 // What the page shows while a drag runs: the event list's hint for a tool, the slot,
 // folder and trash hints for a list row.
