@@ -261,6 +261,15 @@ class MacroPageProgramTest : public ConfigProgramFixture {
   bool HintShown(std::u16string_view key) const {
     return IsWindowVisible(ControlAt(page_, kSection, key, CWP_ALL)) != FALSE;
   }
+  // Ctrl+C on the focused row, pressed again when its hints do not show: under Wine a key
+  // pressed just after a store's progress window hid can reach no window.
+  bool PickUpShowingHints(bool stores, bool eventList) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ControlKey('C');
+      if (WaitForHints(stores, eventList)) return true;
+    }
+    return false;
+  }
   bool WaitForHints(bool stores, bool eventList) const {
     return WaitUntil([&] { return HintShown(u"BUTTON_IMPORT_FW") == stores && HintShown(u"BUTTON_IMPORT_EVT") == eventList; },
                      5s);
@@ -684,8 +693,7 @@ TEST_F(MacroPageProgramTest, KeysCopyAMacroIntoASlotAndDeleteClearsSlotsAndFiles
   EXPECT_EQ(MouseSlot(2), EncodeDeviceEvents(SlotRecord(2))) << "on the mouse";
 
   ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 2));
-  ControlKey('C');
-  ASSERT_TRUE(WaitForHints(true, false));
+  ASSERT_TRUE(PickUpShowingHints(true, false));
   PressKey(VK_ESCAPE);
   EXPECT_TRUE(WaitForHints(false, false));
   ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 3));
