@@ -96,7 +96,7 @@ class ButtonPageProgramTest : public ConfigProgramFixture {
 
   void CloseConfig() {
     if (HWND window = FindWindowW(nullptr, win32::Wide(std::u16string(kConfigWindowTitle)))) {
-      AnswerMessageBox(IDOK);
+      CloseMessageBoxes();
       PostMessageW(window, WM_CLOSE, 0, 0);
       config_.WaitForExit();
     }
@@ -139,8 +139,8 @@ class ButtonPageProgramTest : public ConfigProgramFixture {
   void ChooseSubItem(int item, int subItem) {
     const std::vector<HWND> menus = OpenMenus();
     ASSERT_FALSE(menus.empty());
-    MoveTo(MenuItemCentre(menus[0], item));
-    ASSERT_TRUE(WaitForMenus(2)) << "the sub-menu of item " << item;
+    ASSERT_TRUE(HoverUntil(MenuItemCentre(menus[0], item), [&] { return OpenMenus().size() == 2; }))
+        << "the sub-menu of item " << item;
     // One jump into the sub-menu: a path across the other items would open theirs.
     ClickAt(MenuItemCentre(OpenMenus()[1], subItem));
     EXPECT_TRUE(WaitForMenus(0));
@@ -258,8 +258,7 @@ TEST_F(ButtonPageProgramTest, AMacroChosenFromTheSubMenuPlaysOnTheMouse) {
   ASSERT_NE(StartGreeted(), nullptr);
   const int commits = mouse_.State().storeCount;
   OpenRowMenu(4);
-  MoveTo(MenuItemCentre(OpenMenus()[0], kMacroItem));
-  ASSERT_TRUE(WaitForMenus(2));
+  ASSERT_TRUE(HoverUntil(MenuItemCentre(OpenMenus()[0], kMacroItem), [&] { return OpenMenus().size() == 2; }));
   Pause(300ms);
   SaveScreen(u"button_page_function_menu");
   ChooseSubItem(kMacroItem, 0);

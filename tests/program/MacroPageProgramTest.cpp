@@ -309,8 +309,8 @@ class MacroPageProgramTest : public ConfigProgramFixture {
     ASSERT_TRUE(shown);
     ClickAt(ControlCentre(buttonPage, u"BUTTON_SETTING", u"BUTTON_BTN_SET_4"));
     ASSERT_TRUE(WaitUntil([&] { return OpenMenus().size() == 1; }, 5s)) << "the function menu";
-    MoveTo(MenuItemCentre(OpenMenus()[0], 2));  // MACRO
-    ASSERT_TRUE(WaitUntil([&] { return OpenMenus().size() == 2; }, 5s)) << "the macros";
+    ASSERT_TRUE(HoverUntil(MenuItemCentre(OpenMenus()[0], 2), [&] { return OpenMenus().size() == 2; }))  // MACRO
+        << "the macros";
     Pause(300ms);
     ClickAt(MenuItemCentre(OpenMenus()[1], 0));
     const bool stored = StoreFinished(commits);

@@ -11,6 +11,7 @@
 #include "support/PointerInput.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +178,19 @@ inline std::vector<HWND> ProgramMenus(DWORD process, HWND mainWindow, HWND excep
     return ra.left < rb.left;
   });
   return menus;
+}
+
+// Rests the pointer on a point until the condition holds. Under Wine a single pointer move
+// that comes as a window shows is now and then not delivered to it; a person's pointer
+// moves on, so the move is made again through a neighbouring pixel.
+inline bool HoverUntil(POINT screen, const std::function<bool()>& condition, int attempts = 3,
+                       std::chrono::milliseconds wait = 2s) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (attempt > 0) MoveTo({screen.x + 1, screen.y + 1});
+    MoveTo(screen);
+    if (WaitUntil(condition, wait)) return true;
+  }
+  return false;
 }
 
 // The screen point on item `item` (0 at the top) of a function menu.
