@@ -83,6 +83,8 @@ std::vector<MouseInterface> VirtualMouse::PresentInterfaces() const {
 }
 
 bool VirtualMouse::Write(std::uint16_t interfaceId, const Report& report) {
+  // A mouse answers its latency after the request came, however long the model takes over it.
+  const auto received = Clock::now();
   bool unplugNow = false;
   {
     std::lock_guard lock(mutex_);
@@ -95,17 +97,17 @@ bool VirtualMouse::Write(std::uint16_t interfaceId, const Report& report) {
     } else {
       if (faults_.unplugAfterCommands > 0) --faults_.unplugAfterCommands;
       log_.push_back({LoggedReport::Direction::Received, interfaceId, report});
-      for (const Report& reply : model_.HandleRequest(report)) ScheduleReplyLocked(report, reply);
+      for (const Report& reply : model_.HandleRequest(report)) ScheduleReplyLocked(report, reply, received);
     }
   }
   if (unplugNow) Unplug();
   return !unplugNow;
 }
 
-void VirtualMouse::ScheduleReplyLocked(const Report& request, Report reply) {
+void VirtualMouse::ScheduleReplyLocked(const Report& request, Report reply, Clock::time_point received) {
   const bool isReply = std::equal(reply.begin(), reply.begin() + 4, request.begin());
   if (!isReply) {
-    ScheduleLocked(reply, latency_);
+    ScheduleLocked(reply, latency_, received);
     return;
   }
   if (faults_.dropReplies > 0) {
@@ -125,14 +127,15 @@ void VirtualMouse::ScheduleReplyLocked(const Report& request, Report reply) {
   }
   if (faults_.lateReplies > 0) {
     --faults_.lateReplies;
-    ScheduleLocked(reply, faults_.lateDelay);
+    ScheduleLocked(reply, faults_.lateDelay, received);
     return;
   }
-  ScheduleLocked(reply, latency_);
+  ScheduleLocked(reply, latency_, received);
 }
 
-void VirtualMouse::ScheduleLocked(const Report& report, Clock::duration delay) {
-  scheduled_.push({Clock::now() + delay, sequence_++, connection_, CurrentInterfaceLocked().id,
+void VirtualMouse::ScheduleLocked(const Report& report, Clock::duration delay,
+                                  std::optional<Clock::time_point> from) {
+  scheduled_.push({from.value_or(Clock::now()) + delay, sequence_++, connection_, CurrentInterfaceLocked().id,
                    report});
   changed_.notify_all();
 }

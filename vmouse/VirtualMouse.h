@@ -109,8 +109,10 @@ class VirtualMouse {
   };
 
   MouseInterface CurrentInterfaceLocked() const;
-  void ScheduleLocked(const Report& report, std::chrono::steady_clock::duration delay);
-  void ScheduleReplyLocked(const Report& request, Report reply);
+  // A report is due `delay` after `from` (now when not given).
+  void ScheduleLocked(const Report& report, std::chrono::steady_clock::duration delay,
+                      std::optional<std::chrono::steady_clock::time_point> from = std::nullopt);
+  void ScheduleReplyLocked(const Report& request, Report reply, std::chrono::steady_clock::time_point received);
   void ChangeConnection(std::optional<bool> plugged, std::optional<bool> updateMode);
   void DeliveryLoop();
   bool TakeDue(Scheduled& next);

@@ -16,6 +16,7 @@
 #include "platform/HighResolutionClock.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/MessageWindow.h"
+#include "settings/BackupFiles.h"
 #include "vmouse/server/MouseServer.h"
 
 #include <windows.h>
@@ -94,7 +95,8 @@ struct Row {
 
 // Prints, per command, the median reply time and the median time from the reply to the next
 // write, and the sums over the flow.
-void PrintTimeline(const char* name, const std::vector<Exchange>& exchanges, double flowMs) {
+void PrintTimeline(const char* name, const std::vector<Exchange>& exchanges, double flowMs, Clock::time_point start,
+                   Clock::time_point end) {
   std::map<std::uint16_t, Row> rows;
   double replySum = 0;
   double afterSum = 0;
@@ -112,6 +114,10 @@ void PrintTimeline(const char* name, const std::vector<Exchange>& exchanges, dou
   }
   std::printf("%s: %zu exchanges in %.1f ms; replies %.1f ms, after the replies %.1f ms\n", name,
               exchanges.size(), flowMs, replySum, afterSum);
+  if (!exchanges.empty()) {
+    std::printf("  before the first request %.1f ms, after the last reply %.1f ms\n",
+                Ms(exchanges.front().written - start), Ms(end - exchanges.back().answered));
+  }
   for (const auto& [command, row] : rows) {
     double after = 0;
     for (double a : row.after) after += a;
@@ -123,6 +129,8 @@ void PrintTimeline(const char* name, const std::vector<Exchange>& exchanges, dou
 void TimeFlow(const char* name, int runs, const std::function<void()>& flow) {
   std::vector<Exchange> fastest;
   double fastestMs = 1e9;
+  Clock::time_point fastestStart;
+  Clock::time_point fastestEnd;
   for (int i = 0; i < runs; ++i) {
     {
       std::lock_guard lock(timelineMutex);
@@ -130,16 +138,19 @@ void TimeFlow(const char* name, int runs, const std::function<void()>& flow) {
     }
     const auto start = Clock::now();
     flow();
-    const double ms = Ms(Clock::now() - start);
+    const auto end = Clock::now();
+    const double ms = Ms(end - start);
     DispatchPending();
     FileWriteQueue::WaitForAll();
     if (ms < fastestMs) {
       std::lock_guard lock(timelineMutex);
       fastestMs = ms;
       fastest = timeline;
+      fastestStart = start;
+      fastestEnd = end;
     }
   }
-  PrintTimeline(name, fastest, fastestMs);
+  PrintTimeline(name, fastest, fastestMs, fastestStart, fastestEnd);
 }
 
 void TimePauses() {
@@ -186,8 +197,28 @@ int main(int argc, char** argv) {
       SleepMilliseconds(4);
     }
   });
+  TimeFlow("bare exchanges, 1 ms busy pause after each", runs, [&] {
+    for (int i = 0; i < 100; ++i) {
+      std::uint8_t profile = 0;
+      driver.GetActiveProfile(profile);
+      CUSBDriver::DelayMicroseconds(1000);
+    }
+  });
+  TimeFlow("profile name writes (1 ms busy pause after each)", runs, [&] {
+    for (int i = 0; i < 100; ++i) driver.SetProfileName(0, u"Name");
+  });
   TimeFlow("greeting", runs, [&] { core.OnDevicePlug(0, true); });
   TimeFlow("apply all profiles", runs, [&] { core.ApplyProfiles(false); });
+
+  SettingsSession session{driver, core.Profiles(), window, u"Macro"};
+  const std::u16string backup = (bench.folder / "full.mbf").u16string();
+  SaveAllToFile(session, backup);
+  TimeFlow("restore of a full backup", runs, [&] {
+    LoadAllFromFile(session, backup, 0);
+    core.SelectProfile(-1);
+    core.ApplyProfiles(false);
+    FileWriteQueue::WaitForAll();
+  });
 
   return 0;
 }

@@ -96,29 +96,35 @@ std::size_t CUSBDriver::NameLength() const {
   return std::min<std::size_t>(deviceInformation_.nameLength, kMaxNameBytes);
 }
 
+// The reply event is reset once the wait is over, while the command's pause runs, so that
+// after the pause the request goes out at once.
 int CUSBDriver::SendCommand(DeviceReport& report, int position) {
   {
     std::lock_guard lock(exchangeMutex_);
     exchangeBuffer_ = report;
+    awaitingReply_ = true;
   }
   if (DebugFlag()) LogReport(u"Out", report);
-  replyEvent_.Reset();
   int result = 1;
   if (openedFlag_.load() != 0) {
     const bool written =
         hid_.Write(FindInterfaceId(position), report.data(), kReportSize, instanceNumber_) != 0;
     result = written ? 0 : 1;
   }
-  if (!replyEvent_.WaitFor(kReplyTimeoutMilliseconds)) {
+  const bool answered = replyEvent_.WaitFor(kReplyTimeoutMilliseconds);
+  {
+    std::lock_guard lock(exchangeMutex_);
+    awaitingReply_ = false;  // a second copy of the reply no longer sets the event
+    if (answered) report = exchangeBuffer_;
+    pauseFrom_ = answered ? replyCounter_ : HighResolutionCounter();
+  }
+  replyEvent_.Reset();
+  if (!answered) {
     if (DebugFlag()) DebugLog(u"SetData Error ...Error ");
     ++unansweredInARow_;
     return 1;
   }
   unansweredInARow_ = 0;
-  {
-    std::lock_guard lock(exchangeMutex_);
-    report = exchangeBuffer_;
-  }
   if (DebugFlag()) LogReport(u"In", report);
   return result;
 }
@@ -145,8 +151,11 @@ void CUSBDriver::OnInputReport(const std::uint8_t* report) {
   bool answersRequest = false;
   {
     std::lock_guard lock(exchangeMutex_);
-    answersRequest = MatchesPendingRequest(report);
-    if (answersRequest) std::memcpy(exchangeBuffer_.data(), report, kReportSize);
+    answersRequest = awaitingReply_ && MatchesPendingRequest(report);
+    if (answersRequest) {
+      std::memcpy(exchangeBuffer_.data(), report, kReportSize);
+      replyCounter_ = HighResolutionCounter();
+    }
   }
   // Signalled outside the lock: the waiter takes the lock as soon as it sees the signal.
   if (answersRequest) {
@@ -210,10 +219,12 @@ void CUSBDriver::OnRemoval(const HidArrivalRecord& record) {
 
 void CUSBDriver::DelayMicroseconds(std::uint64_t count) {
   const std::int64_t frequency = HighResolutionFrequency();
-  const std::int64_t target =
-      HighResolutionCounter() + static_cast<std::int64_t>(
-                                    static_cast<std::uint64_t>(frequency) * count / 1'000'000);
-  while (HighResolutionCounter() < target) {
+  WaitUntil(HighResolutionCounter() +
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(frequency) * count / 1'000'000));
+}
+
+void CUSBDriver::WaitUntil(std::int64_t counter) {
+  while (HighResolutionCounter() < counter) {
   }
 }
 

@@ -67,6 +67,8 @@ class CUSBDriver {
   // The 64 report bytes, from the HidDevice callback thread.
   void OnInputReport(const std::uint8_t* report);
   static void DelayMicroseconds(std::uint64_t count);
+  // Busy-waits until the high-resolution counter reaches `counter`.
+  static void WaitUntil(std::int64_t counter);
 
   void SetOwner(WindowHandle owner) { owner_.store(owner); }
   WindowHandle Handle() const { return window_.Handle(); }
@@ -141,6 +143,7 @@ class CUSBDriver {
   bool MatchesPendingRequest(const std::uint8_t* report) const;
   // The frame of every command: fails at once when not open, exchanges, pauses.
   int Exchange(DeviceReport& report, Pause pause, int position = -1, bool checkOpen = true);
+  // Pauses after the last exchange, counted from the moment its reply came.
   void PauseAfter(Pause pause) const;
 
   const HidApi& hid_;
@@ -149,10 +152,14 @@ class CUSBDriver {
   std::list<_DEVICE_STATE> attachedInterfaces_;
   const int commandDelayUnit_ = 1;
   ManualResetEvent replyEvent_;
-  // The pending request's key and, once it came, the reply. The callback thread and the
-  // window thread only ever copy it whole under this lock, so neither sees half of a report.
+  // The pending request's key and, once it came, the reply and when it came. The callback
+  // thread and the window thread only ever copy it whole under this lock, so neither sees
+  // half of a report.
   mutable std::mutex exchangeMutex_;
   DeviceReport exchangeBuffer_{};
+  bool awaitingReply_ = false;
+  std::int64_t replyCounter_ = 0;
+  std::int64_t pauseFrom_ = 0;  // the last exchange's end, where its pause starts
   std::atomic<int> openedFlag_{0};
   int unansweredInARow_ = 0;
   std::atomic<WindowHandle> owner_{nullptr};

@@ -32,12 +32,14 @@ int CUSBDriver::Exchange(DeviceReport& report, Pause pause, int position, bool c
 }
 
 void CUSBDriver::PauseAfter(Pause pause) const {
-  const auto unit = static_cast<std::uint32_t>(commandDelayUnit_);
+  const std::int64_t millisecond = HighResolutionFrequency() / 1000;
+  const std::int64_t from = pauseFrom_;
+  const std::int64_t unit = commandDelayUnit_;
   switch (pause) {
     case Pause::None: break;
-    case Pause::Busy1: DelayMicroseconds(1000ull * unit); break;
-    case Pause::Sleep1: SleepMilliseconds(unit); break;
-    case Pause::Sleep4: SleepMilliseconds(4 * unit); break;
+    case Pause::Busy1: WaitUntil(from + unit * millisecond); break;
+    case Pause::Sleep1: SleepUntilCounter(from + unit * millisecond); break;
+    case Pause::Sleep4: SleepUntilCounter(from + 4 * unit * millisecond); break;
   }
 }
 
@@ -96,16 +98,16 @@ int CUSBDriver::SetActiveProfile(std::uint8_t profile) {
   if (!IsOpen()) return 1;
   DeviceReport report = MakeRequest(kWriteSettingClass, kActiveProfileSub);
   report[4] = profile;
-  int result = Exchange(report, Pause::None);
-  SleepMilliseconds(4 * static_cast<std::uint32_t>(commandDelayUnit_));
+  int result = Exchange(report, Pause::Sleep4);
   std::uint8_t active = 0;  // a failed read leaves it, so profile 0 counts as confirmed
+  const std::int64_t millisecond = HighResolutionFrequency() / 1000;
   for (int attempt = 0; attempt < kActiveProfileReadBacks && !StoppedAnswering(); ++attempt) {
     result |= GetActiveProfile(active);
     if (active == profile) {
-      DelayMicroseconds(kProfileSettledMicroseconds);
+      WaitUntil(pauseFrom_ + static_cast<std::int64_t>(kProfileSettledMicroseconds) * millisecond / 1000);
       break;
     }
-    DelayMicroseconds(1000ull * std::max(kProfileRetryMilliseconds, commandDelayUnit_));
+    WaitUntil(pauseFrom_ + std::max(kProfileRetryMilliseconds, commandDelayUnit_) * millisecond);
   }
   DispatchOnePendingMessage();
   SleepMilliseconds(1);

@@ -11,5 +11,7 @@ std::int64_t HighResolutionCounter();
 std::int64_t HighResolutionFrequency();  // counts per second
 
 void SleepMilliseconds(std::uint32_t milliseconds);
+// Sleeps until the counter reaches `deadline`; returns at once when it has passed.
+void SleepUntilCounter(std::int64_t deadline);
 
 }  // namespace vespera

@@ -2,6 +2,7 @@
 // against the virtual mouse in the same process.
 #include "common/DebugLog.h"
 #include "common/TextUtf.h"
+#include "platform/HighResolutionClock.h"
 #include "support/DeviceFixture.h"
 #include "support/TempFolder.h"
 #include "unit/FolderOverrides.h"
@@ -207,6 +208,20 @@ TEST_F(DeviceTest, LateReplyIsDroppedWhenAnotherRequestIsPending) {
   EXPECT_TRUE(owner_.Pump().empty());
 }
 
+TEST_F(DeviceTest, ACopyOfAReplyBetweenCommandsDoesNotAnswerTheNextOne) {
+  OpenAndGreet();
+  mouse_.ChangeState([](vmouse::MouseState& state) { state.working.activeProfile = 2; });
+  std::uint8_t profile = 9;
+  ASSERT_EQ(driver_.GetActiveProfile(profile), 0);
+  ASSERT_EQ(profile, 2);
+  // A second copy of that reply, with another value, while no request waits.
+  const std::array<std::uint8_t, kHidInputLength> copy{0, 0x52, 0x00, 0, 0, 4};
+  hid_.InjectInput(kNormalInstance, kNormalInterfaceId, copy.data(), kHidInputLength);
+  mouse_.ChangeState([](vmouse::MouseState& state) { state.working.activeProfile = 3; });
+  ASSERT_EQ(driver_.GetActiveProfile(profile), 0);
+  EXPECT_EQ(profile, 3) << "the mouse's own reply, not the copy";
+}
+
 TEST_F(DeviceTest, RefusedWriteWithAMatchingReportStillFails) {
   OpenAndGreet();
   mouse_.SetFaults({.refuseWrites = true});
@@ -375,11 +390,24 @@ TEST_F(DeviceTest, FloodOfReportsNeverStopsTheWindowThread) {
   EXPECT_EQ(profile, 0);
 }
 
-TEST_F(DeviceTest, DelayMicrosecondsWaitsAtLeastItsTime) {
-  const auto start = std::chrono::steady_clock::now();
+TEST_F(DeviceTest, PausesWaitAtLeastTheirTime) {
+  auto start = std::chrono::steady_clock::now();
   CUSBDriver::DelayMicroseconds(20'000);
   EXPECT_GE(ElapsedMilliseconds(start), 20);
   CUSBDriver::DelayMicroseconds(0);
+
+  start = std::chrono::steady_clock::now();
+  SleepMilliseconds(20);
+  EXPECT_GE(ElapsedMilliseconds(start), 20);
+
+  // A pause counted from an earlier moment waits only for what is left of it.
+  const std::int64_t millisecond = HighResolutionFrequency() / 1000;
+  const std::int64_t from = HighResolutionCounter();
+  SleepUntilCounter(from + 30 * millisecond);
+  EXPECT_GE(HighResolutionCounter() - from, 30 * millisecond);
+  const std::int64_t passed = HighResolutionCounter();
+  SleepUntilCounter(from);
+  EXPECT_LT(HighResolutionCounter() - passed, 10 * millisecond) << "a deadline gone by does not wait";
 }
 
 TEST_F(DeviceTest, DestroyedDriverNoLongerReceivesInput) {

@@ -22,9 +22,13 @@ std::int64_t HighResolutionCounter() {
 std::int64_t HighResolutionFrequency() { return 1'000'000'000; }
 
 void SleepMilliseconds(std::uint32_t milliseconds) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  if (milliseconds > 0) std::this_thread::sleep_until(deadline - kSpunTail);
-  while (Clock::now() < deadline) std::this_thread::yield();
+  SleepUntilCounter(HighResolutionCounter() + std::int64_t{milliseconds} * 1'000'000);
+}
+
+void SleepUntilCounter(std::int64_t deadline) {
+  const Clock::time_point until{std::chrono::nanoseconds(deadline)};
+  if (until - Clock::now() > kSpunTail) std::this_thread::sleep_until(until - kSpunTail);
+  while (Clock::now() < until) std::this_thread::yield();
 }
 
 }  // namespace vespera

@@ -27,9 +27,15 @@ std::int64_t HighResolutionFrequency() {
 }
 
 void SleepMilliseconds(std::uint32_t milliseconds) {
-  const std::int64_t deadline =
-      HighResolutionCounter() + HighResolutionFrequency() * milliseconds / 1000;
-  if (milliseconds > kSpunTailMilliseconds) Sleep(milliseconds - kSpunTailMilliseconds);
+  SleepUntilCounter(HighResolutionCounter() + HighResolutionFrequency() * milliseconds / 1000);
+}
+
+void SleepUntilCounter(std::int64_t deadline) {
+  const std::int64_t left = deadline - HighResolutionCounter();
+  if (left <= 0) return;
+  const std::int64_t frequency = HighResolutionFrequency();
+  const std::int64_t leftMilliseconds = (left * 1000 + frequency / 2) / frequency;
+  if (leftMilliseconds > kSpunTailMilliseconds) Sleep(static_cast<DWORD>(leftMilliseconds - kSpunTailMilliseconds));
   while (HighResolutionCounter() < deadline) YieldProcessor();
 }
 

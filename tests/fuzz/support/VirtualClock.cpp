@@ -29,4 +29,10 @@ std::int64_t HighResolutionFrequency() { return kCountsPerSecond; }
 
 void SleepMilliseconds(std::uint32_t milliseconds) { now.fetch_add(std::int64_t{milliseconds} * 1000); }
 
+void SleepUntilCounter(std::int64_t deadline) {
+  std::int64_t current = now.load();
+  while (current < deadline && !now.compare_exchange_weak(current, deadline)) {
+  }
+}
+
 }  // namespace vespera
