@@ -17,6 +17,10 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/MessageWindow.h"
 #include "settings/BackupFiles.h"
+#include "settings/ButtonTransfer.h"
+#include "settings/MacroFiles.h"
+#include "settings/MacroTransfer.h"
+#include "settings/FunctionCatalogue.h"
 #include "vmouse/server/MouseServer.h"
 
 #include <windows.h>
@@ -209,6 +213,32 @@ int main(int argc, char** argv) {
   });
   TimeFlow("greeting", runs, [&] { core.OnDevicePlug(0, true); });
   TimeFlow("apply all profiles", runs, [&] { core.ApplyProfiles(false); });
+
+  MacroRecord strokes;
+  strokes.name = u"Long";
+  for (int i = 0; i < 198; ++i) {
+    strokes.events[i] = {static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(0x04 + (i / 2) % 26), 0, 10, 0};
+  }
+  SaveProfileMacro(strokes, 0, kFirstSlotDeviceIndex, u"Macro");
+  ProfileRecord button4 = DefaultProfile();
+  button4.buttons[3].SetFunctionCode(static_cast<std::uint16_t>(function::kMacroBase + 1));
+  {
+    std::vector<double> loads, encodes;
+    for (int i = 0; i < 50; ++i) {
+      MacroRecord loaded;
+      auto start = Clock::now();
+      LoadSlot(0, loaded, u"Macro");
+      loads.push_back(Ms(Clock::now() - start));
+      start = Clock::now();
+      const DeviceMacro encoded = EncodeForDevice(loaded);
+      encodes.push_back(Ms(Clock::now() - start));
+    }
+    std::printf("198-step slot: load %.3f ms, encode %.3f ms (medians)\n", Median(loads), Median(encodes));
+  }
+  TimeFlow("a macro of 198 steps on button 4", runs, [&] {
+    WriteButton(driver, 3, button4, true, u"Macro");
+    driver.StoreSettings();
+  });
 
   SettingsSession session{driver, core.Profiles(), window, u"Macro"};
   const std::u16string backup = (bench.folder / "full.mbf").u16string();

@@ -101,16 +101,20 @@ int CUSBDriver::SetActiveProfile(std::uint8_t profile) {
   int result = Exchange(report, Pause::Sleep4);
   std::uint8_t active = 0;  // a failed read leaves it, so profile 0 counts as confirmed
   const std::int64_t millisecond = HighResolutionFrequency() / 1000;
+  std::int64_t settled = HighResolutionCounter();
   for (int attempt = 0; attempt < kActiveProfileReadBacks && !StoppedAnswering(); ++attempt) {
     result |= GetActiveProfile(active);
     if (active == profile) {
-      WaitUntil(pauseFrom_ + static_cast<std::int64_t>(kProfileSettledMicroseconds) * millisecond / 1000);
+      settled = pauseFrom_ + static_cast<std::int64_t>(kProfileSettledMicroseconds) * millisecond / 1000;
+      WaitUntil(settled);
       break;
     }
-    WaitUntil(pauseFrom_ + std::max(kProfileRetryMilliseconds, commandDelayUnit_) * millisecond);
+    settled = pauseFrom_ + std::max(kProfileRetryMilliseconds, commandDelayUnit_) * millisecond;
+    WaitUntil(settled);
   }
+  // One waiting message runs, within a last millisecond's pause (or after any command it sent).
   DispatchOnePendingMessage();
-  SleepMilliseconds(1);
+  SleepUntilCounter(std::max(settled, pauseFrom_) + millisecond);
   return result;
 }
 

@@ -4,6 +4,8 @@
 #include "settings/KeyCodes.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -48,8 +50,31 @@ void AppendSteps(std::vector<DeviceEventBytes>& out, int value, std::uint8_t typ
   }
 }
 
+// The device value of each key code met while one macro is encoded. A key's value goes
+// through the keyboard layout twice, several calls into the system for every event under
+// Wine; a macro repeats few keys, and its layout does not change while it is encoded.
+class KeyValues {
+ public:
+  struct Key {
+    std::uint8_t value = kPlaceholderKey;
+    bool exists = false;  // a code no key has goes as a press of the placeholder key
+  };
+
+  Key Of(std::uint8_t code) {
+    std::optional<Key>& key = keys_[code];
+    if (!key) {
+      const unsigned vk = UsageToVk(code);
+      key = vk == 0 ? Key{} : Key{static_cast<std::uint8_t>(VkToUsage(vk)), true};
+    }
+    return *key;
+  }
+
+ private:
+  std::array<std::optional<Key>, 256> keys_{};
+};
+
 // Appends the device events of one working event.
-void EncodeEvent(const MacroEvent& event, std::vector<DeviceEventBytes>& out) {
+void EncodeEvent(const MacroEvent& event, std::vector<DeviceEventBytes>& out, KeyValues& keys) {
   const std::uint16_t word = DelayWord(event.delay);
   const std::uint8_t low = static_cast<std::uint8_t>(word);
   const std::uint8_t high = static_cast<std::uint8_t>(word >> 8);
@@ -66,12 +91,8 @@ void EncodeEvent(const MacroEvent& event, std::vector<DeviceEventBytes>& out) {
     AppendSteps(out, event.MoveX(), kHorizontalEventType);
     AppendSteps(out, event.MoveY(), kVerticalEventType);
   } else {
-    const unsigned vk = UsageToVk(event.code);
-    if (vk == 0) {
-      out.push_back({kPlaceholderKey, kPressEventType, low, high});
-    } else {
-      out.push_back({static_cast<std::uint8_t>(VkToUsage(vk)), pressOrRelease, low, high});
-    }
+    const KeyValues::Key key = keys.Of(event.code);
+    out.push_back({key.value, key.exists ? pressOrRelease : kPressEventType, low, high});
   }
 }
 
@@ -264,10 +285,11 @@ std::vector<DeviceEventBytes> EncodeDeviceEvents(const MacroRecord& record) {
   // 5. The first 200 working events, as long as they fit in front of the end event.
   std::vector<DeviceEventBytes> out;
   out.reserve(kDeviceEventBuffer);
+  KeyValues keys;
   const std::size_t encoded = std::min(working.size(), kMaxWorkingEvents);
   for (std::size_t i = 0; i < encoded; ++i) {
     const std::size_t before = out.size();
-    EncodeEvent(working[i], out);
+    EncodeEvent(working[i], out, keys);
     if (out.size() > kDeviceEventBuffer - 1) {
       out.resize(before);
       break;

@@ -7,10 +7,10 @@ namespace vespera {
 namespace {
 
 // Sleep ends on a timer tick: under Wine about 0.12 ms late, on Windows up to a whole
-// 15.6 ms tick late. The last two milliseconds of a pause are therefore spun (a yield
-// could give the processor away for a whole time slice), so the mouse's pauses are as long
-// as asked and no longer.
-constexpr std::uint32_t kSpunTailMilliseconds = 2;
+// 15.6 ms tick late. The last 16 ms of a pause are therefore spun (a yield could give the
+// processor away for a whole time slice), so the mouse's pauses, 1 to 4 ms, are as long as
+// asked and no longer; only longer waits sleep first.
+constexpr std::uint32_t kSpunTailMilliseconds = 16;
 
 }  // namespace
 
