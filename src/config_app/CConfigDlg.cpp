@@ -81,6 +81,7 @@ CConfigDlg::CConfigDlg(const HidApi& hid, bool firmwareTip)
       performancePage_(kResolutionFolder),
       progress_(kResolutionFolder) {
   core_.SetFirmwareTip(firmwareTip);
+  LeaveOutlineToDialog();  // ShowPage gives the window the outline of the page it shows
 }
 
 CConfigDlg::~CConfigDlg() = default;

@@ -64,7 +64,7 @@ void CBaseDlg::LoadStatePicture(std::u16string_view key, UniqueBitmap& picture, 
 
 void CBaseDlg::LoadSkin() {
   const std::u16string folder = PictureFolder();
-  ApplyMask(folder);
+  if (outlineFromMask_) ApplyMask(folder);
   LogStep(u"Load Dlg Normal!");
   SIZE size{};
   if (LoadPicture(folder + Skin().skin.LookupText(skinSection_, u"NORMAL"), normal_, &size) == 0) {

@@ -36,6 +36,9 @@ class CBaseDlg : public CDialog {
   virtual void DrawOverlay(HDC surface);
   // Before the window exists: another section of the skin document.
   void SetSkinSection(std::u16string_view section) { skinSection_ = section; }
+  // Before the window exists: the dialog gives itself its outline, so the section's mask
+  // is neither loaded nor applied.
+  void LeaveOutlineToDialog() { outlineFromMask_ = false; }
 
   BOOL OnInitDialog() override;
   bool OnPaint() override;
@@ -56,6 +59,7 @@ class CBaseDlg : public CDialog {
   UniqueBitmap down_;
   UniqueBitmap disabled_;
   SkinSection section_;
+  bool outlineFromMask_ = true;
   win32::UniqueIcon icon_;
   BackBuffer buffer_;
   PictureSource background_;
