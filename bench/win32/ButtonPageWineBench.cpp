@@ -6,6 +6,7 @@
 // measured first in the same run, plus the pause the driver takes after each command.
 // Prints the medians against the floors; measures, asserts nothing.
 //   button_page_wine_bench [RUNS]   (default 20)
+#include "../BenchMacro.h"
 #include "WineBenchMouse.h"
 #include "TimingHarness.h"
 #include "HidDevice.h"
@@ -39,16 +40,6 @@ class NoPage : public ButtonPageHost {
   void TellServiceLinkChanged(int) override {}
 };
 
-// A macro of `steps` steps: key strokes of A to Z, each a press and a release.
-MacroRecord KeyStrokes(std::u16string name, int steps) {
-  MacroRecord record;
-  record.name = std::move(name);
-  for (int i = 0; i < steps; ++i) {
-    record.events[i] = {static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(0x04 + (i / 2) % 26), 0, 10, 0};
-  }
-  return record;
-}
-
 MacroRecord CtrlC() {
   MacroRecord record;
   record.name = u"Copy";
@@ -65,7 +56,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   bench::WineBenchMouse bench("vespera-button-page-wine-bench");
   if (!bench.Ready()) return 1;
-  SaveProfileMacro(KeyStrokes(u"Long", 198), 0, kFirstSlotDeviceIndex, kMacroText);
+  SaveProfileMacro(bench::KeyStrokes(u"Long", 198), 0, kFirstSlotDeviceIndex, kMacroText);
   SaveProfileMacro(CtrlC(), 0, kFirstSlotDeviceIndex + 1, kMacroText);
   vmouse::VirtualMouse& mouse = bench.mouse;
   CUSBDriver& driver = bench.driver;

@@ -1,11 +1,13 @@
 // Where the configuration program's transfers spend their time under Wine, exchange by
-// exchange: the driver runs the greeting and the apply of all five profiles through
-// HidDevice.dll against the virtual mouse at 1 ms latency (served on the loopback network
+// exchange: the driver runs the greeting, the apply of all five profiles, a macro of 198
+// steps written to a button and the restore of a full backup through HidDevice.dll against the virtual mouse at 1 ms latency (served on the loopback network
 // in this process), with the DLL's write and input callback timed. For every command it
 // prints how long its reply took and how long the driver waited after the reply before it
 // wrote the next request, beside the pause the driver is meant to take; and the same for a
-// bare round trip and the pauses alone. Measures, asserts nothing.
+// bare round trip and the pauses alone, and the time before the first request and after
+// the last reply of each flow. Measures, asserts nothing.
 //   exchange_timeline_wine_bench [RUNS]   (default 5)
+#include "../BenchMacro.h"
 #include "../ConfigBenchWindow.h"
 #include "HidDevice.h"
 #include "WineBenchMouse.h"
@@ -18,9 +20,9 @@
 #include "platform/MessageWindow.h"
 #include "settings/BackupFiles.h"
 #include "settings/ButtonTransfer.h"
+#include "settings/FunctionCatalogue.h"
 #include "settings/MacroFiles.h"
 #include "settings/MacroTransfer.h"
-#include "settings/FunctionCatalogue.h"
 #include "vmouse/server/MouseServer.h"
 
 #include <windows.h>
@@ -99,7 +101,7 @@ struct Row {
 
 // Prints, per command, the median reply time and the median time from the reply to the next
 // write, and the sums over the flow.
-void PrintTimeline(const char* name, const std::vector<Exchange>& exchanges, double flowMs, Clock::time_point start,
+void PrintTimeline(const char* name, const std::vector<Exchange>& exchanges, Clock::time_point start,
                    Clock::time_point end) {
   std::map<std::uint16_t, Row> rows;
   double replySum = 0;
@@ -117,7 +119,7 @@ void PrintTimeline(const char* name, const std::vector<Exchange>& exchanges, dou
     }
   }
   std::printf("%s: %zu exchanges in %.1f ms; replies %.1f ms, after the replies %.1f ms\n", name,
-              exchanges.size(), flowMs, replySum, afterSum);
+              exchanges.size(), Ms(end - start), replySum, afterSum);
   if (!exchanges.empty()) {
     std::printf("  before the first request %.1f ms, after the last reply %.1f ms\n",
                 Ms(exchanges.front().written - start), Ms(end - exchanges.back().answered));
@@ -132,9 +134,8 @@ void PrintTimeline(const char* name, const std::vector<Exchange>& exchanges, dou
 
 void TimeFlow(const char* name, int runs, const std::function<void()>& flow) {
   std::vector<Exchange> fastest;
-  double fastestMs = 1e9;
   Clock::time_point fastestStart;
-  Clock::time_point fastestEnd;
+  Clock::time_point fastestEnd = Clock::time_point::max();
   for (int i = 0; i < runs; ++i) {
     {
       std::lock_guard lock(timelineMutex);
@@ -143,18 +144,16 @@ void TimeFlow(const char* name, int runs, const std::function<void()>& flow) {
     const auto start = Clock::now();
     flow();
     const auto end = Clock::now();
-    const double ms = Ms(end - start);
     DispatchPending();
     FileWriteQueue::WaitForAll();
-    if (ms < fastestMs) {
+    if (fastest.empty() || end - start < fastestEnd - fastestStart) {
       std::lock_guard lock(timelineMutex);
-      fastestMs = ms;
       fastest = timeline;
       fastestStart = start;
       fastestEnd = end;
     }
   }
-  PrintTimeline(name, fastest, fastestMs, fastestStart, fastestEnd);
+  PrintTimeline(name, fastest, fastestStart, fastestEnd);
 }
 
 void TimePauses() {
@@ -172,6 +171,21 @@ void TimePauses() {
   }
   std::printf("pauses: 1 ms sleep %.3f ms, 4 ms sleep %.3f ms, 1 ms busy wait %.3f ms (medians)\n",
               Median(sleep1), Median(sleep4), Median(busy1));
+}
+
+// What a macro write spends between its exchanges: the slot file read and the encoding.
+void TimeSlotLoadAndEncoding() {
+  std::vector<double> loads, encodes;
+  for (int i = 0; i < 50; ++i) {
+    MacroRecord loaded;
+    auto start = Clock::now();
+    LoadSlot(0, loaded, u"Macro");
+    loads.push_back(Ms(Clock::now() - start));
+    start = Clock::now();
+    const DeviceMacro encoded = EncodeForDevice(loaded);
+    encodes.push_back(Ms(Clock::now() - start));
+  }
+  std::printf("198-step slot: load %.3f ms, encode %.3f ms (medians)\n", Median(loads), Median(encodes));
 }
 
 }  // namespace
@@ -214,27 +228,10 @@ int main(int argc, char** argv) {
   TimeFlow("greeting", runs, [&] { core.OnDevicePlug(0, true); });
   TimeFlow("apply all profiles", runs, [&] { core.ApplyProfiles(false); });
 
-  MacroRecord strokes;
-  strokes.name = u"Long";
-  for (int i = 0; i < 198; ++i) {
-    strokes.events[i] = {static_cast<std::uint8_t>(i % 2), static_cast<std::uint8_t>(0x04 + (i / 2) % 26), 0, 10, 0};
-  }
-  SaveProfileMacro(strokes, 0, kFirstSlotDeviceIndex, u"Macro");
+  SaveProfileMacro(bench::KeyStrokes(u"Long", 198), 0, kFirstSlotDeviceIndex, u"Macro");
   ProfileRecord button4 = DefaultProfile();
   button4.buttons[3].SetFunctionCode(static_cast<std::uint16_t>(function::kMacroBase + 1));
-  {
-    std::vector<double> loads, encodes;
-    for (int i = 0; i < 50; ++i) {
-      MacroRecord loaded;
-      auto start = Clock::now();
-      LoadSlot(0, loaded, u"Macro");
-      loads.push_back(Ms(Clock::now() - start));
-      start = Clock::now();
-      const DeviceMacro encoded = EncodeForDevice(loaded);
-      encodes.push_back(Ms(Clock::now() - start));
-    }
-    std::printf("198-step slot: load %.3f ms, encode %.3f ms (medians)\n", Median(loads), Median(encodes));
-  }
+  TimeSlotLoadAndEncoding();
   TimeFlow("a macro of 198 steps on button 4", runs, [&] {
     WriteButton(driver, 3, button4, true, u"Macro");
     driver.StoreSettings();

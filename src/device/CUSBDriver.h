@@ -145,6 +145,8 @@ class CUSBDriver {
   int Exchange(DeviceReport& report, Pause pause, int position = -1, bool checkOpen = true);
   // Pauses after the last exchange, counted from the moment its reply came.
   void PauseAfter(Pause pause) const;
+  // The counter's value this long after the last exchange's reply (or its failure).
+  std::int64_t AfterReply(std::int64_t microseconds) const;
 
   const HidApi& hid_;
   DeviceInformation deviceInformation_;

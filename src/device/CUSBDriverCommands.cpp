@@ -13,7 +13,7 @@ namespace vespera {
 namespace {
 
 constexpr int kActiveProfileReadBacks = 5;
-constexpr std::uint64_t kProfileSettledMicroseconds = 20'000;
+constexpr std::int64_t kProfileSettledMicroseconds = 20'000;
 constexpr int kProfileRetryMilliseconds = 10;
 constexpr std::size_t kEventBytes = 4;
 constexpr std::uint16_t kMaxEventsPerReport = 15;
@@ -31,15 +31,17 @@ int CUSBDriver::Exchange(DeviceReport& report, Pause pause, int position, bool c
   return result;
 }
 
+std::int64_t CUSBDriver::AfterReply(std::int64_t microseconds) const {
+  return pauseFrom_ + HighResolutionFrequency() * microseconds / 1'000'000;
+}
+
 void CUSBDriver::PauseAfter(Pause pause) const {
-  const std::int64_t millisecond = HighResolutionFrequency() / 1000;
-  const std::int64_t from = pauseFrom_;
-  const std::int64_t unit = commandDelayUnit_;
+  const std::int64_t unit = 1000 * commandDelayUnit_;
   switch (pause) {
     case Pause::None: break;
-    case Pause::Busy1: WaitUntil(from + unit * millisecond); break;
-    case Pause::Sleep1: SleepUntilCounter(from + unit * millisecond); break;
-    case Pause::Sleep4: SleepUntilCounter(from + 4 * unit * millisecond); break;
+    case Pause::Busy1: WaitUntil(AfterReply(unit)); break;
+    case Pause::Sleep1: SleepUntilCounter(AfterReply(unit)); break;
+    case Pause::Sleep4: SleepUntilCounter(AfterReply(4 * unit)); break;
   }
 }
 
@@ -100,21 +102,18 @@ int CUSBDriver::SetActiveProfile(std::uint8_t profile) {
   report[4] = profile;
   int result = Exchange(report, Pause::Sleep4);
   std::uint8_t active = 0;  // a failed read leaves it, so profile 0 counts as confirmed
-  const std::int64_t millisecond = HighResolutionFrequency() / 1000;
   std::int64_t settled = HighResolutionCounter();
   for (int attempt = 0; attempt < kActiveProfileReadBacks && !StoppedAnswering(); ++attempt) {
     result |= GetActiveProfile(active);
-    if (active == profile) {
-      settled = pauseFrom_ + static_cast<std::int64_t>(kProfileSettledMicroseconds) * millisecond / 1000;
-      WaitUntil(settled);
-      break;
-    }
-    settled = pauseFrom_ + std::max(kProfileRetryMilliseconds, commandDelayUnit_) * millisecond;
+    const bool confirmed = active == profile;
+    settled = AfterReply(confirmed ? kProfileSettledMicroseconds
+                                   : 1000 * std::max(kProfileRetryMilliseconds, commandDelayUnit_));
     WaitUntil(settled);
+    if (confirmed) break;
   }
   // One waiting message runs, within a last millisecond's pause (or after any command it sent).
   DispatchOnePendingMessage();
-  SleepUntilCounter(std::max(settled, pauseFrom_) + millisecond);
+  SleepUntilCounter(std::max(settled, AfterReply(0)) + HighResolutionFrequency() / 1000);
   return result;
 }
 
