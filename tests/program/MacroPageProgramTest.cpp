@@ -262,7 +262,8 @@ class MacroPageProgramTest : public ConfigProgramFixture {
     return IsWindowVisible(ControlAt(page_, kSection, key, CWP_ALL)) != FALSE;
   }
   // Ctrl+C on the focused row, pressed again when its hints do not show: under Wine a key
-  // pressed just after a store's progress window hid can reach no window.
+  // now and then reaches no window (just after a store's progress window hid, or while the
+  // window is being activated after its start).
   bool PickUpShowingHints(bool stores, bool eventList) {
     for (int attempt = 0; attempt < 3; ++attempt) {
       ControlKey('C');
@@ -674,8 +675,7 @@ TEST_F(MacroPageProgramTest, KeysCopyAMacroIntoASlotAndDeleteClearsSlotsAndFiles
   ASSERT_NO_FATAL_FAILURE(StartOnMacroPage());
 
   ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_NAME", 0));
-  ControlKey('C');
-  ASSERT_TRUE(WaitForHints(true, false)) << "a row shows the hints of the stores and the trash";
+  ASSERT_TRUE(PickUpShowingHints(true, false)) << "a row shows the hints of the stores and the trash";
   Screenshot(u"macro_page_keyboard_pickup");
   ASSERT_NO_FATAL_FAILURE(FocusRow(u"LIST_MACRO", 0));
   ControlKey('V');
