@@ -230,23 +230,39 @@ inline void AnswerYesToQuestionsOf(HWND dialog) {
       reinterpret_cast<LPARAM>(dialog));
 }
 
-// The file dialog with this title: the name typed into it and confirmed; a question
-// before a file is replaced is answered Yes. True once it has closed.
+// The text of a field in another process, asked of the field itself.
+inline std::u16string FieldText(HWND field) {
+  wchar_t text[512] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(field, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000,
+                      &copied);
+  return win32::FromWide(text);
+}
+
+// The file dialog with this title: the name typed into its name field and confirmed; a
+// question before a file is replaced is answered Yes. True once it has closed. Under Wine a
+// key pressed as the dialog comes up now and then goes astray, so the name is typed again,
+// up to three times, until the field holds it and the dialog takes it.
 inline bool AnswerFileDialog(std::u16string_view title, const std::u16string& file) {
   const HWND dialog = WaitForWindow(title, 10s);
   if (dialog == nullptr) return false;
-  SetForegroundWindow(dialog);
-  Pause(300ms);
-  PressKey(VK_END);
-  for (int i = 0; i < 8; ++i) PressKey(VK_BACK);
-  TypeText(file);
-  PressKey(VK_RETURN);
-  return WaitUntil(
-      [&] {
-        AnswerYesToQuestionsOf(dialog);
-        return !IsWindow(dialog);
-      },
-      10s);
+  const auto closed = [&] {
+    AnswerYesToQuestionsOf(dialog);
+    return !IsWindow(dialog);
+  };
+  for (int attempt = 0; attempt < 3 && IsWindow(dialog); ++attempt) {
+    SetForegroundWindow(dialog);
+    HWND field = nullptr;
+    WaitUntil([&] { return GetForegroundWindow() == dialog && (field = FocusOf(dialog)) != nullptr; }, 3s);
+    if (field == nullptr) continue;
+    PressKey(VK_END);
+    for (int i = 0; i < 64 && !FieldText(field).empty(); ++i) PressKey(VK_BACK);
+    TypeText(file);
+    if (!WaitUntil([&] { return FieldText(field) == file; }, 2s)) continue;
+    PressKey(VK_RETURN);
+    if (WaitUntil(closed, 5s)) return true;
+  }
+  return WaitUntil(closed, 5s);
 }
 
 }  // namespace vespera::test
