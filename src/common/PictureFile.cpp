@@ -97,6 +97,22 @@ bool GifReachesItsEnd(Bytes bytes) {
   return false;
 }
 
+// --- bitmap files: a 14-byte file header, then the info header ---
+
+constexpr std::size_t kFileHeaderBytes = 14;
+constexpr std::size_t kInfoHeaderBytes = 40;
+constexpr std::int64_t kLargestSide = 32768;
+
+std::uint16_t Word(Bytes bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+std::uint32_t DoubleWord(Bytes bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(Word(bytes, at)) | static_cast<std::uint32_t>(Word(bytes, at + 2)) << 16;
+}
+
+bool IsPlainDepth(std::uint16_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32; }
+
 }  // namespace
 
 PictureKind PictureKindOf(Bytes bytes) {
@@ -122,6 +138,38 @@ bool ReachesItsEnd(PictureKind kind, Bytes bytes) {
       return false;
   }
   return false;
+}
+
+PlainBitmap ReadPlainBitmap(Bytes bytes) {
+  PlainBitmap bitmap;
+  if (!StartsWith(bytes, {'B', 'M'}) || bytes.size() < kFileHeaderBytes + kInfoHeaderBytes) return bitmap;
+  const std::size_t info = kFileHeaderBytes;
+  constexpr std::uint32_t kNoCompression = 0;
+  const auto width = static_cast<std::int32_t>(DoubleWord(bytes, info + 4));
+  const auto height = static_cast<std::int32_t>(DoubleWord(bytes, info + 8));
+  const std::uint16_t bits = Word(bytes, info + 14);
+  const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+  if (DoubleWord(bytes, info) != kInfoHeaderBytes || Word(bytes, info + 12) != 1 || !IsPlainDepth(bits) ||
+      DoubleWord(bytes, info + 16) != kNoCompression || width <= 0 || width > kLargestSide || rows == 0 ||
+      rows > kLargestSide) {
+    return bitmap;
+  }
+  const std::uint32_t tableSize = bits <= 8 ? 1u << bits : 0u;
+  const std::uint32_t used = DoubleWord(bytes, info + 32);
+  if (used > tableSize) return bitmap;
+  bitmap.colours = used != 0 ? used : tableSize;
+  bitmap.headerOffset = info;
+  bitmap.headerBytes = kInfoHeaderBytes + std::size_t{bitmap.colours} * 4;
+  bitmap.pixelOffset = DoubleWord(bytes, 10);
+  const std::int64_t stride = (static_cast<std::int64_t>(width) * bits + 31) / 32 * 4;
+  bitmap.pixelBytes = static_cast<std::size_t>(stride * rows);
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.bitsPerPixel = bits;
+  const bool fits = info + bitmap.headerBytes <= bytes.size() && bitmap.pixelOffset >= info + kInfoHeaderBytes &&
+                    bitmap.pixelOffset <= bytes.size() && bitmap.pixelBytes <= bytes.size() - bitmap.pixelOffset;
+  bitmap.check = fits ? PlainBitmap::Check::Plain : PlainBitmap::Check::Damaged;
+  return bitmap;
 }
 
 }  // namespace vespera

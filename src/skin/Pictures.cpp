@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace vespera {
@@ -67,12 +68,35 @@ HBITMAP BitmapOfPicture(IPicture& picture) {
   return nullptr;
 }
 
+// A plain bitmap file's pixels copied straight into a 32-bit picture. The OLE loader
+// would first make two whole copies of the picture, about 10 ms for a 1200 x 760 skin
+// picture under Wine.
+HBITMAP DecodePlainBitmap(const std::vector<std::uint8_t>& bytes, const PlainBitmap& layout) {
+  // The info header and colour table, aligned as the system reads them.
+  std::vector<std::uint32_t> header((layout.headerBytes + 3) / 4);
+  std::memcpy(header.data(), bytes.data() + layout.headerOffset, layout.headerBytes);
+  const auto* source = reinterpret_cast<const BITMAPINFO*>(header.data());
+  const int rows = std::abs(layout.height);
+  BITMAPINFO target{};
+  target.bmiHeader = {sizeof(BITMAPINFOHEADER), layout.width, rows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  UniqueBitmap picture(CreateDIBSection(nullptr, &target, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!picture) return nullptr;
+  const win32::WindowDc screen(nullptr);
+  const int copied = SetDIBits(screen.get(), picture.get(), 0, static_cast<UINT>(rows),
+                               bytes.data() + layout.pixelOffset, source, DIB_RGB_COLORS);
+  return copied == rows ? picture.release() : nullptr;
+}
+
 // The bytes decoded by the OLE picture loader, from a movable memory block as it expects.
 // Only the kinds a skin may name, and only when they run to their end: the loader would
 // read more (PNG on some systems) or draw a picture cut short in part. The program's
 // application object keeps OLE started.
 HBITMAP DecodePicture(const std::vector<std::uint8_t>& bytes) {
   if (!ReachesItsEnd(PictureKindOf(bytes), bytes)) return nullptr;
+  const PlainBitmap plain = ReadPlainBitmap(bytes);
+  if (plain.check == PlainBitmap::Check::Damaged) return nullptr;
+  if (plain.check == PlainBitmap::Check::Plain) return DecodePlainBitmap(bytes, plain);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (memory == nullptr) return nullptr;
   void* data = GlobalLock(memory);

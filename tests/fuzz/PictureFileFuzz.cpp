@@ -1,5 +1,6 @@
-// Any bytes: the kind is told and the walk to a JPEG's end marker or a GIF's trailer ends
-// without reading outside the bytes, whatever lengths the segments and blocks claim.
+// Any bytes: the kind is told, the walk to a JPEG's end marker or a GIF's trailer ends
+// without reading outside the bytes, whatever lengths the segments and blocks claim, and a
+// bitmap file said to be plain has its colour table and pixels inside the bytes.
 #include "common/PictureFile.h"
 
 #include <cstddef>
@@ -12,5 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The walks of both kinds, also over bytes of another signature.
   vespera::ReachesItsEnd(vespera::PictureKind::Jpeg, bytes);
   vespera::ReachesItsEnd(vespera::PictureKind::Gif, bytes);
+  const vespera::PlainBitmap bitmap = vespera::ReadPlainBitmap(bytes);
+  if (bitmap.check == vespera::PlainBitmap::Check::Plain &&
+      (bitmap.headerOffset + bitmap.headerBytes > size || bitmap.pixelOffset + bitmap.pixelBytes > size)) {
+    __builtin_trap();
+  }
   return 0;
 }

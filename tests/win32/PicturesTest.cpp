@@ -177,6 +177,97 @@ TEST(LoadPicture, TruncatedAndUnreadablePicturesLeaveTheTargetAndLeakNothing) {
   EXPECT_EQ(GdiObjectCount(), before);
 }
 
+// A bitmap file without compression: `value` gives a pixel's colour (24 and 32 bits) or
+// its index in the palette (1, 4 and 8 bits). A negative height stores the top row first.
+std::string BitmapFileOf(int width, int height, int bits, const std::vector<std::uint32_t>& palette,
+                         const std::function<std::uint32_t(int x, int y)>& value) {
+  const int rows = std::abs(height);
+  const int stride = (width * bits + 31) / 32 * 4;
+  std::string pixels(static_cast<std::size_t>(stride) * rows, '\0');
+  for (int row = 0; row < rows; ++row) {
+    const int y = height < 0 ? row : rows - 1 - row;
+    char* line = pixels.data() + static_cast<std::size_t>(row) * stride;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t v = value(x, y);
+      if (bits >= 24) {
+        for (int b = 0; b < bits / 8; ++b) line[x * bits / 8 + b] = static_cast<char>(b < 3 ? v >> (8 * b) : 0);
+      } else {
+        const int bit = x * bits;
+        line[bit / 8] = static_cast<char>(line[bit / 8] | v << (8 - bits - bit % 8));
+      }
+    }
+  }
+  const auto put = [](std::string& out, std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  const std::uint32_t offset = 54 + static_cast<std::uint32_t>(palette.size()) * 4;
+  std::string file = "BM";
+  put(file, offset + static_cast<std::uint32_t>(pixels.size()), 4);
+  put(file, 0, 4);
+  put(file, offset, 4);
+  for (const std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}) put(file, v, 4);
+  put(file, 1, 2);
+  put(file, static_cast<std::uint32_t>(bits), 2);
+  for (const std::uint32_t v : {0u, static_cast<std::uint32_t>(pixels.size()), 2835u, 2835u,
+                                static_cast<std::uint32_t>(palette.size()), 0u}) {
+    put(file, v, 4);
+  }
+  for (const std::uint32_t colour : palette) put(file, colour, 4);
+  return file + pixels;
+}
+
+TEST(LoadPicture, PlainBitmapsOfEveryDepthAndOrderReadAsDrawn) {
+  // Each row a colour of its own, each column a shade, so a flipped or shifted row shows.
+  const auto colour = [](int x, int y) { return static_cast<std::uint32_t>(0x400000 * (y + 1) + 0x20 * x + 0x1100); };
+  const std::vector<std::uint32_t> palette = {0x102030, 0xF0E0D0, 0x00FF00, 0xFF0000};
+  const auto index = [](int x, int y) { return static_cast<std::uint32_t>((x + y) % 2 + (y == 2 ? 2 : 0)); };
+  const struct {
+    const char* name;
+    int width, height, bits;
+    bool paletted;
+  } cases[] = {
+      {"24 bits, rows padded", 5, 3, 24, false}, {"24 bits, top row first", 5, -3, 24, false},
+      {"32 bits", 4, 3, 32, false},              {"8 bits", 5, 3, 8, true},
+      {"4 bits", 7, 3, 4, true},                 {"1 bit, a mask", 9, -3, 1, true},
+  };
+  TempFolder temp;
+  for (const auto& c : cases) {
+    const bool twoColours = c.bits == 1;
+    const std::vector<std::uint32_t> table = !c.paletted ? std::vector<std::uint32_t>{}
+                                             : twoColours ? std::vector<std::uint32_t>{kBlack, kWhite}
+                                                          : palette;
+    const auto value = [&](int x, int y) {
+      if (!c.paletted) return colour(x, y);
+      return twoColours ? index(x, y) % 2 : index(x, y);
+    };
+    const std::u16string file = temp.WriteFile(u"plain.bmp", BitmapFileOf(c.width, c.height, c.bits, table, value));
+    UniqueBitmap picture;
+    SIZE size{};
+    ASSERT_EQ(LoadPicture(file, picture, &size), 0) << c.name;
+    ASSERT_EQ(size.cx, c.width) << c.name;
+    ASSERT_EQ(size.cy, std::abs(c.height)) << c.name;
+    const std::vector<std::uint32_t> drawn = DrawnPixels(static_cast<HBITMAP>(picture.get()), size);
+    for (int y = 0; y < size.cy; ++y) {
+      for (int x = 0; x < size.cx; ++x) {
+        const std::uint32_t expected = c.paletted ? table[value(x, y)] : colour(x, y);
+        ASSERT_EQ(drawn[static_cast<std::size_t>(y) * size.cx + x], expected) << c.name << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(LoadPicture, ABitmapCutShortIsRefused) {
+  const std::string whole = BitmapFileOf(5, 3, 24, {}, [](int, int) { return 0x123456u; });
+  TempFolder temp;
+  UniqueBitmap picture = MakePicture(2, 2, [](int, int) { return kBlack; });
+  const HGDIOBJ kept = picture.get();
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{16}, whole.size() - 54}) {
+    const std::u16string file = temp.WriteFile(u"short.bmp", whole.substr(0, whole.size() - cut));
+    EXPECT_EQ(LoadPicture(file, picture), E_FAIL) << cut << " bytes short";
+    EXPECT_EQ(picture.get(), kept) << cut << " bytes short";
+  }
+}
+
 TEST(CopyPictureRect, CutsThePartOrLeavesTheTarget) {
   const UniqueBitmap source = MakePicture(10, 10, [](int x, int y) { return x >= 5 && y >= 5 ? 0x00FF00u : 0x0000FFu; });
   UniqueBitmap piece;
