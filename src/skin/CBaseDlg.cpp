@@ -70,6 +70,13 @@ void CBaseDlg::LoadSkin() {
   if (LoadPicture(folder + Skin().skin.LookupText(skinSection_, u"NORMAL"), normal_, &size) == 0) {
     MoveWindow(Handle(), 0, 0, size.cx, size.cy, TRUE);
   }
+  section_ = SkinSection{NormalPicture(), nullptr, nullptr, nullptr, nullptr};
+  if (!statePicturesLater_) LoadStatePictures();
+  LogStep(u"Load Base Dlg Finish!!");
+}
+
+void CBaseDlg::LoadStatePictures() {
+  const std::u16string folder = PictureFolder();
   LogStep(u"Load Dlg OVER!");
   LoadStatePicture(u"OVER", over_, folder);
   LogStep(u"Load Dlg DOWN!");
@@ -77,7 +84,6 @@ void CBaseDlg::LoadSkin() {
   LogStep(u"Load Dlg DISABLE!");
   LoadStatePicture(u"DISABLE", disabled_, folder);
   section_ = SkinSection{NormalPicture(), nullptr, over_.get(), down_.get(), disabled_.get()};
-  LogStep(u"Load Base Dlg Finish!!");
 }
 
 void CBaseDlg::ReleaseStatePictures() {

@@ -39,6 +39,11 @@ class CBaseDlg : public CDialog {
   // Before the window exists: the dialog gives itself its outline, so the section's mask
   // is neither loaded nor applied.
   void LeaveOutlineToDialog() { outlineFromMask_ = false; }
+  // Before the window exists: LoadSkin loads only the normal picture, and the dialog calls
+  // LoadStatePictures itself when it makes its image buttons.
+  void LoadStatePicturesLater() { statePicturesLater_ = true; }
+  // The over, down and disabled pictures of the skin section.
+  void LoadStatePictures();
 
   BOOL OnInitDialog() override;
   bool OnPaint() override;
@@ -60,6 +65,7 @@ class CBaseDlg : public CDialog {
   UniqueBitmap disabled_;
   SkinSection section_;
   bool outlineFromMask_ = true;
+  bool statePicturesLater_ = false;
   win32::UniqueIcon icon_;
   BackBuffer buffer_;
   PictureSource background_;

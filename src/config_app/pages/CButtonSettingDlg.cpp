@@ -18,11 +18,12 @@ namespace {
 
 constexpr std::u16string_view kSection = u"BUTTON_SETTING";
 constexpr int kNameCharacters = 16;  // what the mouse keeps of a profile name
-constexpr int kMenuGap = 4;
-constexpr UINT kRightClickNotice = 0xFF;  // a skinned button's right-button press          // between a function button and the menu below it
-// The tooltips are made once the page has been painted: each costs tens of milliseconds
-// under Wine.
-constexpr UINT_PTR kTooltipTimer = 4102;
+constexpr int kMenuGap = 4;                // between a function button and the menu below it
+constexpr UINT kRightClickNotice = 0xFF;  // a skinned button's right-button press
+// The buttons and their tooltips are made once the page has been painted: under Wine the
+// 28 buttons with their faces take about 100 ms and each tooltip tens of milliseconds, and
+// the page shows only its card until a mouse is greeted.
+constexpr UINT_PTR kButtonsTimer = 4102;
 constexpr COLORREF kCaptionColour = RGB(214, 219, 228);
 constexpr COLORREF kDisabledCaptionColour = RGB(82, 88, 100);
 constexpr COLORREF kFieldText = RGB(255, 255, 255);
@@ -60,7 +61,9 @@ void CRowButton::DrawBehindCaption(HDC surface, int width, int height) {
 // --- the page ---
 
 CButtonSettingDlg::CButtonSettingDlg(std::u16string_view skinFolder)
-    : CSettingPage(skinFolder, kSection) {}
+    : CSettingPage(skinFolder, kSection) {
+  LoadStatePicturesLater();  // the buttons' faces are cut when the buttons are made
+}
 
 CButtonSettingDlg::~CButtonSettingDlg() = default;
 
@@ -80,11 +83,9 @@ void CButtonSettingDlg::SetDevice(ProfileSet* profiles, CUSBDriver* driver) {
 void CButtonSettingDlg::LoadSkin() {
   CSettingPage::LoadSkin();
   DrawHeadings();
-  CreateButtons();
-  ReleaseStatePictures();  // the buttons hold their faces
   menuSkin_.Load({SkinFolder(), u"LIST_FUNC", kSection, u"LIST_FUNC"});
-  EnableAll(Connected());
-  SetTimer(Handle(), kTooltipTimer, 0, nullptr);
+  enabled_ = Connected();
+  SetTimer(Handle(), kButtonsTimer, 0, nullptr);
   if (DebugFlag()) DebugLogText(SkinSectionName() + u"Skin Finish ");
 }
 
@@ -100,6 +101,14 @@ void CButtonSettingDlg::DrawHeadings() {
   }
   DrawSkinString(documents.layout, documents.language, kSection, u"STR_PROFILE_TIP", surface.get(),
                  DT_LEFT | DT_TOP | DT_WORDBREAK);
+}
+
+// Once: the state pictures are loaded for the buttons' faces and let go again.
+void CButtonSettingDlg::MakeButtons() {
+  if (Handle() == nullptr || profileButtons_[0].Handle() != nullptr) return;
+  LoadStatePictures();
+  CreateButtons();
+  ReleaseStatePictures();  // the buttons hold their faces
 }
 
 void CButtonSettingDlg::CreateButtons() {
@@ -121,6 +130,7 @@ void CButtonSettingDlg::CreateButtons() {
 
 void CButtonSettingDlg::EnableAll(bool enabled) {
   enabled_ = enabled;
+  if (enabled) MakeButtons();  // a mouse greeted before the page's timer came
   if (!enabled) {
     CloseFunctionMenu();
     if (rename_) {
@@ -147,8 +157,8 @@ void CButtonSettingDlg::Refresh() {
   const ProfileSet& set = *core_->Profiles();
   const int current = core_->CurrentProfile();
   const std::u16string autoSwitch = PageText(u"AUTO_SWITCH");
-  const bool tooltips = KillTimer(Handle(), kTooltipTimer) == FALSE;  // a running timer: not yet
-  if (!tooltips) SetTimer(Handle(), kTooltipTimer, 0, nullptr);
+  const bool tooltips = KillTimer(Handle(), kButtonsTimer) == FALSE;  // a running timer: not yet
+  if (!tooltips) SetTimer(Handle(), kButtonsTimer, 0, nullptr);
   for (int k = 0; k < kProfileCount; ++k) {
     const ProfileRecord& record = set.profiles[static_cast<std::size_t>(k)];
     profileButtons_[k].SetChecked(k == current);
@@ -344,15 +354,17 @@ void CButtonSettingDlg::FollowRowHover() {
 }
 
 bool CButtonSettingDlg::OnTimer(UINT_PTR id) {
-  if (id != kTooltipTimer) return CSettingPage::OnTimer(id);
-  KillTimer(Handle(), kTooltipTimer);
+  if (id != kButtonsTimer) return CSettingPage::OnTimer(id);
+  KillTimer(Handle(), kButtonsTimer);
+  MakeButtons();
+  EnableAll(enabled_);
   for (int n = 0; n < kButtonCount; ++n) pictureButtons_[n].SetTooltip(pictureButtons_[n].AccessibleName());
   Refresh();
   return true;
 }
 
 bool CButtonSettingDlg::OnDestroy() {
-  KillTimer(Handle(), kTooltipTimer);
+  KillTimer(Handle(), kButtonsTimer);
   rename_.reset();
   if (menu_ && CurrentPopupMenu() == menu_.get()) menu_->CloseMenu();
   menu_.reset();

@@ -54,6 +54,7 @@ class CButtonSettingDlg : public CSettingPage, private ButtonPageHost {
 
  private:
   void DrawHeadings();
+  void MakeButtons();
   void CreateButtons();
   void OnProfileCommand(int profile, UINT code);
   void OnLinkCommand(int profile, UINT code);
