@@ -103,6 +103,7 @@ int CUSBDriver::SendCommand(DeviceReport& report, int position) {
     std::lock_guard lock(exchangeMutex_);
     exchangeBuffer_ = report;
     awaitingReply_ = true;
+    replied_.store(false);
   }
   if (DebugFlag()) LogReport(u"Out", report);
   int result = 1;
@@ -111,7 +112,7 @@ int CUSBDriver::SendCommand(DeviceReport& report, int position) {
         hid_.Write(FindInterfaceId(position), report.data(), kReportSize, instanceNumber_) != 0;
     result = written ? 0 : 1;
   }
-  const bool answered = replyEvent_.WaitFor(kReplyTimeoutMilliseconds);
+  const bool answered = AwaitReply();
   {
     std::lock_guard lock(exchangeMutex_);
     awaitingReply_ = false;  // a second copy of the reply no longer sets the event
@@ -127,6 +128,29 @@ int CUSBDriver::SendCommand(DeviceReport& report, int position) {
   unansweredInARow_ = 0;
   if (DebugFlag()) LogReport(u"In", report);
   return result;
+}
+
+// A reply usually comes within two milliseconds, so the wait first spins that long on the
+// flag the callback sets and only then sleeps on the event. Under Wine the event's signal
+// and the wake-up from it are trips through the server, which run late after every pause.
+// A signal left over from an earlier reply is reset and slept past.
+bool CUSBDriver::AwaitReply() {
+  const std::int64_t frequency = HighResolutionFrequency();
+  const std::int64_t start = HighResolutionCounter();
+  const std::int64_t spinEnd = start + frequency * kReplySpinMicroseconds / 1'000'000;
+  while (!replied_.load(std::memory_order_acquire) && HighResolutionCounter() < spinEnd) {
+    std::this_thread::yield();  // the thread that delivers the reply may need this processor
+  }
+  const std::int64_t deadline = start + frequency * kReplyTimeoutMilliseconds / 1000;
+  while (!replied_.load(std::memory_order_acquire)) {
+    const std::int64_t left = deadline - HighResolutionCounter();
+    if (left <= 0) return false;
+    if (!replyEvent_.WaitFor(static_cast<std::uint32_t>((left * 1000 + frequency - 1) / frequency))) {
+      return replied_.load(std::memory_order_acquire);
+    }
+    replyEvent_.Reset();
+  }
+  return true;
 }
 
 std::uint16_t CUSBDriver::FindInterfaceId(int position) const {
@@ -155,6 +179,7 @@ void CUSBDriver::OnInputReport(const std::uint8_t* report) {
     if (answersRequest) {
       std::memcpy(exchangeBuffer_.data(), report, kReportSize);
       replyCounter_ = HighResolutionCounter();
+      replied_.store(true, std::memory_order_release);
     }
   }
   // Signalled outside the lock: the waiter takes the lock as soon as it sees the signal.

@@ -37,6 +37,8 @@ struct DeviceInformation {
 };
 
 inline constexpr std::uint32_t kReplyTimeoutMilliseconds = 600;
+// How long the wait for a reply spins before it sleeps.
+inline constexpr std::int64_t kReplySpinMicroseconds = 3000;
 inline constexpr int kUnansweredLimit = 3;
 // Name commands carry at most this many bytes whatever the mouse reports: the programs'
 // name buffers are built for it.
@@ -147,6 +149,8 @@ class CUSBDriver {
   void PauseAfter(Pause pause) const;
   // The counter's value this long after the last exchange's reply (or its failure).
   std::int64_t AfterReply(std::int64_t microseconds) const;
+  // True once the pending request's reply has come, false after the reply time-out.
+  bool AwaitReply();
 
   const HidApi& hid_;
   DeviceInformation deviceInformation_;
@@ -160,6 +164,7 @@ class CUSBDriver {
   mutable std::mutex exchangeMutex_;
   DeviceReport exchangeBuffer_{};
   bool awaitingReply_ = false;
+  std::atomic<bool> replied_{false};  // set with the reply, read by the spinning wait
   std::int64_t replyCounter_ = 0;
   std::int64_t pauseFrom_ = 0;  // the last exchange's end, where its pause starts
   std::atomic<int> openedFlag_{0};

@@ -222,6 +222,28 @@ TEST_F(DeviceTest, ACopyOfAReplyBetweenCommandsDoesNotAnswerTheNextOne) {
   EXPECT_EQ(profile, 3) << "the mouse's own reply, not the copy";
 }
 
+// The wait spins for a short while and then sleeps: a reply answers its own command in
+// either part, and a reply that never comes is not answered by an earlier one's signal.
+TEST_F(DeviceTest, RepliesAnswerWhetherTheWaitSpinsOrSleeps) {
+  using std::chrono::microseconds;
+  OpenAndGreet();
+  for (const microseconds latency : {microseconds(0), microseconds(500), microseconds(5'000), microseconds(50'000)}) {
+    mouse_.SetLatency(latency);
+    for (const std::uint8_t active : {1, 4}) {
+      mouse_.ChangeState([&](vmouse::MouseState& state) { state.working.activeProfile = active; });
+      std::uint8_t profile = 9;
+      EXPECT_EQ(driver_.GetActiveProfile(profile), 0) << latency.count() << " us";
+      EXPECT_EQ(profile, active) << latency.count() << " us";
+    }
+    mouse_.SetFaults({.dropReplies = 1});
+    std::uint8_t profile = 9;
+    EXPECT_EQ(driver_.GetActiveProfile(profile), 1) << latency.count() << " us: the dropped reply fails its command";
+    EXPECT_EQ(profile, 9) << latency.count() << " us";
+    mouse_.SetFaults({});
+    mouse_.WaitUntilIdle();
+  }
+}
+
 TEST_F(DeviceTest, RefusedWriteWithAMatchingReportStillFails) {
   OpenAndGreet();
   mouse_.SetFaults({.refuseWrites = true});
