@@ -165,7 +165,6 @@ PlainBitmap ReadPlainBitmap(Bytes bytes) {
   bitmap.pixelBytes = static_cast<std::size_t>(stride * rows);
   bitmap.width = width;
   bitmap.height = height;
-  bitmap.bitsPerPixel = bits;
   const bool fits = info + bitmap.headerBytes <= bytes.size() && bitmap.pixelOffset >= info + kInfoHeaderBytes &&
                     bitmap.pixelOffset <= bytes.size() && bitmap.pixelBytes <= bytes.size() - bitmap.pixelOffset;
   bitmap.check = fits ? PlainBitmap::Check::Plain : PlainBitmap::Check::Damaged;

@@ -1,7 +1,8 @@
 #pragma once
-// What kind of picture a file holds, told from its bytes, and whether a JPEG or GIF file
-// runs to its own end: the skins' pictures are refused when they are of another kind or
-// were cut short, so a half-written picture never shows as a half-drawn face.
+// What kind of picture a file holds, told from its bytes, whether a JPEG or GIF file runs
+// to its own end, and where the parts of a plain bitmap file lie: the skins' pictures are
+// refused when they are of another kind or were cut short, so a half-written picture never
+// shows as a half-drawn face.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,6 @@ struct PlainBitmap {
   std::size_t pixelBytes = 0;    // the rows with their padding to 4 bytes
   std::int32_t width = 0;
   std::int32_t height = 0;       // negative: the top row comes first
-  std::uint16_t bitsPerPixel = 0;
 };
 
 // Other for bytes that are no bitmap file or one of another layout; Damaged for a plain

@@ -88,10 +88,10 @@ HBITMAP DecodePlainBitmap(const std::vector<std::uint8_t>& bytes, const PlainBit
   return copied == rows ? picture.release() : nullptr;
 }
 
-// The bytes decoded by the OLE picture loader, from a movable memory block as it expects.
-// Only the kinds a skin may name, and only when they run to their end: the loader would
-// read more (PNG on some systems) or draw a picture cut short in part. The program's
-// application object keeps OLE started.
+// The bytes decoded: a plain bitmap directly, the rest by the OLE picture loader, from a
+// movable memory block as it expects. Only the kinds a skin may name, and only when they
+// run to their end: the loader would read more (PNG on some systems) or draw a picture cut
+// short in part. The program's application object keeps OLE started.
 HBITMAP DecodePicture(const std::vector<std::uint8_t>& bytes) {
   if (!ReachesItsEnd(PictureKindOf(bytes), bytes)) return nullptr;
   const PlainBitmap plain = ReadPlainBitmap(bytes);

@@ -1,7 +1,6 @@
 #pragma once
-// The picture utilities every skinned window shares: loading a picture file through the
-// system's picture loader, cutting a piece out of a picture, and turning a mask picture
-// into a window outline.
+// The picture utilities every skinned window shares: loading a picture file, cutting a
+// piece out of a picture, and turning a mask picture into a window outline.
 
 #include "wintk/Handles.h"
 
@@ -12,11 +11,12 @@ namespace vespera {
 using win32::UniqueBitmap;
 using win32::UniqueRegion;
 
-// Reads the whole file and decodes it with the system's picture loader (BMP, JPEG, GIF,
-// icons; an icon's transparent pixels read as white). 0 on success, with the picture in
-// `target` (its old picture deleted) and its size in `size` when asked; otherwise the
-// system's error code of opening the file, or E_FAIL when it opened but could not be
-// decoded, is of another kind or is a JPEG or GIF cut short, and `target` unchanged.
+// Reads the whole file and decodes it: a plain bitmap file is copied straight into a 32-bit
+// picture, every other one goes to the system's picture loader (BMP, JPEG, GIF, icons; an
+// icon's transparent pixels read as white). 0 on success, with the picture in `target` (its
+// old picture deleted) and its size in `size` when asked; otherwise the system's error code
+// of opening the file, or E_FAIL when it opened but could not be decoded, is of another
+// kind or is a plain bitmap, JPEG or GIF cut short, and `target` unchanged.
 long LoadPicture(const std::u16string& file, UniqueBitmap& target, SIZE* size = nullptr);
 
 // Replaces `target` with a new 32-bit picture holding the part (left, top)-(right, bottom)

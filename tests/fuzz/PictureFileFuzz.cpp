@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const vespera::PlainBitmap bitmap = vespera::ReadPlainBitmap(bytes);
   if (bitmap.check == vespera::PlainBitmap::Check::Plain &&
       (bitmap.headerOffset + bitmap.headerBytes > size || bitmap.pixelOffset + bitmap.pixelBytes > size)) {
-    __builtin_trap();
+    std::abort();
   }
   return 0;
 }
